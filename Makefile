@@ -1,0 +1,39 @@
+# Two commands set up a fresh machine:
+#   make run    install packages, build (Release), install the data sets, start Horavel
+#   make test   install packages, build, run every test headless
+BUILD_DIR ?= build
+ASAN_DIR ?= build-asan
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+DATA_SOURCE ?=
+
+.PHONY: run test deps configure build data bench test-asan clean
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+data: build
+	@scripts/install-data $(BUILD_DIR) $(DATA_SOURCE)
+
+run: build data
+	$(BUILD_DIR)/app/strip/horavel
+
+test: build
+	@scripts/run-tests $(BUILD_DIR)
+
+# The engine's tests once more, built with AddressSanitizer and UBSan.
+test-asan: deps
+	@cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHORAVEL_ENGINE_ONLY=ON -DHORAVEL_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_DIR) -j $(JOBS)
+	@ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+
+bench: build
+	$(BUILD_DIR)/bench/horavel-bench
+
+clean:
+	rm -rf $(BUILD_DIR) $(ASAN_DIR)

@@ -1,0 +1,58 @@
+#include "app/datasets/data_status.h"
+
+#include "app/datasets/sha256.h"
+
+namespace horavel {
+
+namespace fs = std::filesystem;
+
+const char* DataStateName(DataState state) {
+  switch (state) {
+    case DataState::Installed:
+      return "installed";
+    case DataState::Missing:
+      return "missing";
+    case DataState::Damaged:
+      return "damaged";
+  }
+  return "?";
+}
+
+DataFileStatus CheckDataFile(const ManifestEntry& entry, const fs::path& dataFolder) {
+  DataFileStatus status{entry, DataState::Missing, {}};
+  const fs::path path = dataFolder / fs::path(entry.path);
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return status;
+  status.state = DataState::Damaged;
+  const auto size = fs::file_size(path, ec);
+  if (ec) {
+    status.detail = "not a readable file";
+  } else if (size != entry.size) {
+    status.detail = "size " + std::to_string(size) + ", expected " + std::to_string(entry.size);
+  } else if (const auto digest = Sha256OfFile(path); !digest) {
+    status.detail = "cannot be read";
+  } else if (*digest != entry.sha256) {
+    status.detail = "checksum differs";
+  } else {
+    status.state = DataState::Installed;
+  }
+  return status;
+}
+
+std::vector<DataSetStatus> CheckDataSets(const Manifest& manifest, const fs::path& dataFolder) {
+  std::vector<DataSetStatus> sets;
+  for (const std::string& name : manifest.DataSets()) {
+    DataSetStatus set{name, DataState::Installed, {}};
+    for (const ManifestEntry& entry : manifest.entries) {
+      if (entry.DataSet() != name) continue;
+      set.files.push_back(CheckDataFile(entry, dataFolder));
+      const DataState state = set.files.back().state;
+      if (state == DataState::Damaged) set.state = DataState::Damaged;
+      else if (state == DataState::Missing && set.state == DataState::Installed) set.state = DataState::Missing;
+    }
+    sets.push_back(std::move(set));
+  }
+  return sets;
+}
+
+}  // namespace horavel

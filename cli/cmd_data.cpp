@@ -1,0 +1,128 @@
+// horavel-cli data install|status: the data sets in the data folder.
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/datasets/data_install.h"
+#include "app/datasets/data_status.h"
+#include "cli/command.h"
+
+namespace horavel::cli {
+
+namespace {
+
+struct DataOptions {
+  std::string from;
+  std::string manifestPath;  // empty: the built-in manifest
+};
+
+Manifest LoadManifest(const DataOptions& options) {
+  std::string text(BuiltInManifestText());
+  if (!options.manifestPath.empty()) {
+    std::ifstream in(options.manifestPath, std::ios::binary);
+    if (!in) throw Failure("cannot read manifest " + options.manifestPath);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+  }
+  Manifest manifest = ParseManifest(text);
+  if (!manifest.problems.empty()) throw Failure("manifest " + manifest.problems.front());
+  return manifest;
+}
+
+// A one-line progress bar on standard error, only when it is a terminal.
+DataSource::Progress ProgressBar(const ManifestEntry& entry) {
+  if (!isatty(STDERR_FILENO)) return {};
+  return [name = entry.path](std::uint64_t received, std::uint64_t total) {
+    constexpr int kWidth = 30;
+    const int filled = total ? static_cast<int>(kWidth * received / total) : 0;
+    std::fprintf(stderr, "\r%-40.40s [%-*.*s] %3d%%", name.c_str(), kWidth, filled,
+                 "##############################", total ? static_cast<int>(100 * received / total) : 0);
+    if (total && received >= total) std::fprintf(stderr, "\r\033[K");
+    std::fflush(stderr);
+  };
+}
+
+void Install(const Globals& globals, const DataOptions& options) {
+  const Manifest manifest = LoadManifest(options);
+  std::string error;
+  auto source = OpenDataSource(options.from, error);
+  if (!source) throw Failure(error);
+  const auto folder = globals.DataFolder();
+  DataInstallCallbacks callbacks;
+  callbacks.progressFor = &ProgressBar;
+  if (!globals.json) callbacks.log = [](std::string_view line) { std::cout << line << std::endl; };
+  const DataInstallReport report = InstallDataSets(manifest, *source, folder, callbacks);
+  if (globals.json) {
+    PrintJson({{"data_folder", folder.string()},
+               {"source", source->Describe()},
+               {"installed", report.installed},
+               {"already_present", report.alreadyPresent},
+               {"failures", report.failures}});
+  } else {
+    std::cout << report.installed << " installed, " << report.alreadyPresent << " already present, "
+              << report.failures.size() << " failed, in " << folder.string() << '\n';
+  }
+  if (!report.Ok()) {
+    throw Failure(std::to_string(report.failures.size()) + " file(s) could not be installed; first: " +
+                  report.failures.front());
+  }
+}
+
+void Status(const Globals& globals, const DataOptions& options) {
+  const Manifest manifest = LoadManifest(options);
+  const auto folder = globals.DataFolder();
+  const auto sets = CheckDataSets(manifest, folder);
+  if (globals.json) {
+    nlohmann::json out{{"data_folder", folder.string()}, {"sets", nlohmann::json::array()}};
+    for (const DataSetStatus& set : sets) {
+      nlohmann::json files = nlohmann::json::array();
+      for (const DataFileStatus& file : set.files) {
+        nlohmann::json item{{"path", file.entry.path}, {"state", DataStateName(file.state)}};
+        if (!file.detail.empty()) item["detail"] = file.detail;
+        files.push_back(item);
+      }
+      out["sets"].push_back({{"name", set.name},
+                             {"state", DataStateName(set.state)},
+                             {"licence", set.files.front().entry.licence},
+                             {"files", files}});
+    }
+    PrintJson(out);
+    return;
+  }
+  std::cout << "data folder: " << folder.string() << '\n';
+  for (const DataSetStatus& set : sets) {
+    std::cout << set.name << '\t' << DataStateName(set.state) << '\n';
+    for (const DataFileStatus& file : set.files) {
+      if (file.state == DataState::Installed) continue;
+      std::cout << "  " << file.entry.path << '\t' << DataStateName(file.state)
+                << (file.detail.empty() ? "" : ": " + file.detail) << '\n';
+    }
+  }
+}
+
+void RegisterData(CLI::App& app, Globals& globals) {
+  auto* data = app.add_subcommand("data", "Install or check the data sets in the data folder");
+  data->require_subcommand(1);
+  auto options = std::make_shared<DataOptions>();
+
+  auto* install = data->add_subcommand("install", "Install missing or damaged data sets from a mirror");
+  install->add_option("--from", options->from, "Mirror folder, or http/https/ftp base URL, laid out like the data folder")
+      ->required()
+      ->option_text("SOURCE");
+  install->add_option("--manifest", options->manifestPath, "Use this manifest instead of the built-in one");
+  install->callback([&globals, options] { Install(globals, *options); });
+
+  auto* status = data->add_subcommand("status", "List each data set as installed, missing or damaged");
+  status->add_option("--manifest", options->manifestPath, "Use this manifest instead of the built-in one");
+  status->callback([&globals, options] { Status(globals, *options); });
+}
+
+const CommandRegistrar kData("data", &RegisterData);
+
+}  // namespace
+
+}  // namespace horavel::cli

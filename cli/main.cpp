@@ -1,0 +1,70 @@
+// horavel-cli: the command-line face of the engine. Needs no display; only the
+// subcommands that draw start Qt's GUI machinery.
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <map>
+
+#include "app/settings/data_folder.h"
+#include "cli/command.h"
+
+namespace horavel::cli {
+
+namespace {
+
+std::map<std::string, RegisterFunction>& Registry() {
+  static std::map<std::string, RegisterFunction> registry;
+  return registry;
+}
+
+}  // namespace
+
+CommandRegistrar::CommandRegistrar(const char* name, RegisterFunction function) { Registry()[name] = function; }
+
+std::filesystem::path Globals::DataFolder() const {
+  return dataFolder.empty() ? DefaultDataFolder() : std::filesystem::path(dataFolder);
+}
+
+void PrintJson(const nlohmann::json& value) {
+  std::cout << value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
+
+}  // namespace horavel::cli
+
+int main(int argc, char** argv) {
+  using namespace horavel::cli;
+  CLI::App app{"horavel-cli: zones, sky, places, data and settings of the Horavel world clock", "horavel-cli"};
+  app.set_version_flag("--version", std::string("horavel-cli ") + HORAVEL_VERSION);
+  app.require_subcommand(1);
+  Globals globals;
+  app.add_option("--data-folder", globals.dataFolder, "Use DIR instead of the default data folder")
+      ->option_text("DIR");
+  app.add_flag("--json", globals.json, "Print JSON instead of text");
+  app.fallthrough();  // the global options may also follow the subcommand
+  for (const auto& [name, function] : Registry()) function(app, globals);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "horavel-cli: " << e.what() << " (see --help)\n";
+    return 2;
+  } catch (const UsageError& e) {
+    std::cerr << "horavel-cli: " << e.what() << " (see --help)\n";
+    return 2;
+  } catch (const Failure& e) {
+    std::cout.flush();
+    std::cerr << "horavel-cli: " << e.what() << '\n';
+    return 1;
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << "horavel-cli: " << e.what() << '\n';
+    return 1;
+  }
+  std::cout.flush();
+  return std::cout ? 0 : 1;
+}
