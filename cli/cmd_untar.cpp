@@ -1,0 +1,51 @@
+// horavel-cli untar ARCHIVE DIR: unpacks a gzip-compressed tar archive with
+// the same reader that installs zoneinfo releases.
+#include <iostream>
+#include <system_error>
+
+#include "app/update/tar_reader.h"
+#include "cli/command.h"
+
+namespace horavel::cli {
+
+namespace {
+
+struct UntarOptions {
+  std::string archive;
+  std::string folder;
+};
+
+void Untar(const UntarOptions& options) {
+  std::error_code ec;
+  const std::filesystem::path folder(options.folder);
+  if (!std::filesystem::is_directory(folder, ec) && !std::filesystem::create_directories(folder, ec)) {
+    throw Failure("cannot create folder " + options.folder + ": " + ec.message());
+  }
+  TarOutput output;
+  output.prefix = "horavel-cli";
+  output.progress = [](std::string_view line) { std::cout << line << '\n'; };
+  output.message = [](std::string_view line) {
+    std::cout.flush();
+    std::cerr << line << std::endl;
+  };
+  const TarResult result = ExtractTarGzFile(options.archive, folder, output);
+  if (!result.Ok()) throw Failure(result.error);
+  if (result.entriesSkipped > 0) {
+    throw Failure(std::to_string(result.entriesSkipped) + " entr" + (result.entriesSkipped == 1 ? "y" : "ies") +
+                  " of " + options.archive + " skipped");
+  }
+}
+
+void RegisterUntar(CLI::App& app, Globals&) {
+  auto* untar = app.add_subcommand("untar", "Unpack a gzip-compressed tar archive into a folder");
+  auto options = std::make_shared<UntarOptions>();
+  untar->add_option("ARCHIVE", options->archive, "The archive (.tar.gz or plain .tar)")->required();
+  untar->add_option("DIR", options->folder, "The folder to unpack into (created when missing)")->required();
+  untar->callback([options] { Untar(*options); });
+}
+
+const CommandRegistrar kUntar("untar", &RegisterUntar);
+
+}  // namespace
+
+}  // namespace horavel::cli
