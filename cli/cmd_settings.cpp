@@ -1,0 +1,116 @@
+// horavel-cli settings show|set: the settings file (tz.ini) through the
+// settings model, as the program reads and writes it.
+#include <fstream>
+#include <iostream>
+
+#include "app/settings/data_folder.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_edit.h"
+#include "cli/command.h"
+
+namespace horavel::cli {
+
+namespace {
+
+struct SettingsOptions {
+  std::string file;  // empty: the data folder's tz.ini
+  std::string key;
+  std::string value;
+};
+
+std::filesystem::path SettingsPath(const Globals& globals, const SettingsOptions& options) {
+  return options.file.empty() ? DataPaths{globals.DataFolder()}.Settings()
+                              : std::filesystem::path(options.file);
+}
+
+nlohmann::json ToJson(const Settings& s) {
+  nlohmann::json clocks = nlohmann::json::array();
+  for (const ClockSettings& clock : s.clocks) {
+    clocks.push_back({{"LAT", clock.latitude},
+                      {"LNG", clock.longitude},
+                      {"ELEV", clock.elevation},
+                      {"ZONE", clock.zone},
+                      {"NAME", clock.name}});
+  }
+  return {{"X", s.x},
+          {"Y", s.y},
+          {"HORIZONTAL", s.horizontal},
+          {"DRAWSIZE", s.drawSize},
+          {"SKYBAND", s.skyband},
+          {"SORT", s.sort},
+          {"OPAQUE", s.opacity},
+          {"STAYONTOP", s.stayOnTop},
+          {"AUTOSTART", s.autoStart},
+          {"UPDATETZ", s.updateTz},
+          {"CLOCKS", s.clocks.size()},
+          {"clocks", clocks},
+          {"HOME", s.home >= 0 ? nlohmann::json(s.home) : nlohmann::json()},
+          {"FTPHOST", s.ftpHost},
+          {"FTPPORT", s.ftpPort},
+          {"FTPFOLDER", s.ftpFolder},
+          {"FTPPASSWORD", s.ftpPassword},
+          {"HELPURL", s.helpUrl}};
+}
+
+void Show(const Globals& globals, const SettingsOptions& options) {
+  const auto path = SettingsPath(globals, options);
+  const Settings settings = Settings::Load(path);
+  if (globals.json) {
+    nlohmann::json out = ToJson(settings);
+    out["file"] = path.string();
+    PrintJson(out);
+    return;
+  }
+  // The keys as the program writes them, in the file's order.
+  KvInifile file(path, Settings::kSection);
+  settings.Write(file);
+  for (const KvInifile::Entry& entry : file.Entries()) std::cout << entry.key << '=' << entry.value << '\n';
+}
+
+void Set(const Globals& globals, const SettingsOptions& options) {
+  const auto path = SettingsPath(globals, options);
+  KvInifile file(path, Settings::kSection);
+  const bool exists = file.Load();
+  if (exists && !file.HasSection() && std::filesystem::file_size(path) > 0) {
+    throw Failure(path.string() + " is not a settings file (no [TZ] section); left unchanged");
+  }
+  Settings settings = Settings::Read(file);
+  std::string error;
+  if (!SetSettingsKey(settings, options.key, options.value, error)) throw UsageError(error);
+  if (!settings.Save(path, error)) throw Failure(error);
+
+  KvInifile written(path, Settings::kSection);
+  settings.Write(written);
+  std::string key = options.key;
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string value = written.ReadString(key);
+  if (globals.json) {
+    PrintJson({{"file", path.string()}, {"key", key}, {"value", value}});
+  } else {
+    std::cout << key << '=' << value << '\n';
+  }
+}
+
+void RegisterSettings(CLI::App& app, Globals& globals) {
+  auto* settings = app.add_subcommand("settings", "Show or change the settings file (tz.ini)");
+  settings->require_subcommand(1);
+  auto options = std::make_shared<SettingsOptions>();
+
+  auto* show = settings->add_subcommand("show", "Print every setting and clock as the program reads them");
+  show->add_option("--file", options->file, "Settings file (default: tz.ini in the data folder)")
+      ->option_text("PATH");
+  show->callback([&globals, options] { Show(globals, *options); });
+
+  auto* set = settings->add_subcommand("set", "Change one key and write the whole file as the program does");
+  set->add_option("KEY", options->key, "Key, such as DRAWSIZE, CLOCKS, NAME0 or FTPHOST")->required();
+  set->add_option("VALUE", options->value, "New value")->required();
+  set->add_option("--file", options->file, "Settings file (default: tz.ini in the data folder)")
+      ->option_text("PATH");
+  set->callback([&globals, options] { Set(globals, *options); });
+}
+
+const CommandRegistrar kSettings("settings", &RegisterSettings);
+
+}  // namespace
+
+}  // namespace horavel::cli

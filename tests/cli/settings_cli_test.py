@@ -1,0 +1,83 @@
+"""horavel-cli settings show/set: the settings file through the settings model."""
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+CLI = os.environ["HORAVEL_CLI"]
+
+
+def run(*args):
+    return subprocess.run([CLI, *args], capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=60)
+
+
+class SettingsCli(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="horavel-settings-cli-")
+        self.file = os.path.join(self.tmp, "tz.ini")
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def set(self, key, value):
+        out = run("settings", "set", key, value, "--file", self.file)
+        self.assertEqual(out.returncode, 0, out.stderr)
+        return out.stdout
+
+    def show(self):
+        out = run("--json", "settings", "show", "--file", self.file)
+        self.assertEqual(out.returncode, 0, out.stderr)
+        return json.loads(out.stdout)
+
+    def test_set_and_show_round_trip(self):
+        self.assertEqual(self.set("clocks", "2"), "CLOCKS=2\n")
+        self.assertEqual(self.set("NAME1", "Zürich"), "NAME1=Zürich\n")
+        self.assertEqual(self.set("LAT1", "185430.7"), "LAT1=185431\n")
+        self.set("HOME", "1")
+        self.set("FTPHOST", "127.0.0.1")
+        shown = self.show()
+        self.assertEqual(shown["CLOCKS"], 2)
+        self.assertEqual(shown["HOME"], 1)
+        self.assertEqual(shown["clocks"][1], {"LAT": 185431, "LNG": 0, "ELEV": 0, "ZONE": "Europe/London",
+                                              "NAME": "Zürich"})
+        self.assertEqual(shown["FTPPORT"], 21)
+        with open(self.file, "rb") as f:
+            raw = f.read()
+        self.assertEqual(raw[:2], b"\xff\xfe")
+        lines = raw[2:].decode("utf-16-le").split("\r\n")
+        keys = [line.split("=")[0] for line in lines if "=" in line]
+        self.assertEqual(keys[:11], ["X", "Y", "HORIZONTAL", "DRAWSIZE", "SKYBAND", "SORT", "OPAQUE",
+                                     "STAYONTOP", "AUTOSTART", "UPDATETZ", "CLOCKS"])
+        self.assertEqual(keys[11:22], ["LAT0", "LNG0", "ELEV0", "ZONE0", "NAME0",
+                                       "LAT1", "LNG1", "ELEV1", "ZONE1", "NAME1", "HOME"])
+        self.assertEqual(keys[22:], ["FTPHOST", "FTPPORT", "FTPFOLDER", "FTPPASSWORD", "HELPURL"])
+        text = run("settings", "show", "--file", self.file).stdout
+        self.assertIn("NAME1=Zürich\nHOME=1\n", text)
+
+    def test_bad_input_changes_nothing(self):
+        self.set("CLOCKS", "1")
+        with open(self.file, "rb") as f:
+            before = f.read()
+        for key, value in [("DRAWSIZE", "80"), ("LAT3", "1"), ("LAT0", "north"), ("NOSUCHKEY", "1"),
+                           ("HOME", "1"), ("FTPPORT", "0"), ("CLOCKS", "257")]:
+            with self.subTest(key=key, value=value):
+                out = run("settings", "set", key, value, "--file", self.file)
+                self.assertEqual(out.returncode, 2)
+                self.assertIn(key.upper(), out.stderr)
+                with open(self.file, "rb") as f:
+                    self.assertEqual(f.read(), before)
+
+    def test_refuses_a_file_that_is_not_a_settings_file(self):
+        with open(self.file, "w") as f:
+            f.write("not an ini file\n")
+        out = run("settings", "set", "X", "5", "--file", self.file)
+        self.assertEqual(out.returncode, 1)
+        self.assertIn("not a settings file", out.stderr)
+        with open(self.file) as f:
+            self.assertEqual(f.read(), "not an ini file\n")
+
+
+if __name__ == "__main__":
+    unittest.main()

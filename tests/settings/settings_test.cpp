@@ -1,0 +1,163 @@
+// The settings model: reading with its clamps, the written file, round trips,
+// and files cut short at any byte.
+#include "app/settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/time/utf.h"
+
+namespace horavel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Utf16File(std::u16string_view text) {
+  std::string bytes = "\xFF\xFE";
+  for (char16_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  return bytes;
+}
+
+Settings ReadText(std::string_view utf8Text) {
+  KvInifile file("unused.ini", Settings::kSection);
+  file.Parse(Utf16File(FromUtf8(utf8Text)));
+  return Settings::Read(file);
+}
+
+std::string BytesOf(const Settings& settings) {
+  KvInifile file("unused.ini", Settings::kSection);
+  settings.Write(file);
+  return file.Bytes();
+}
+
+Settings ReadBytes(std::string_view bytes) {
+  KvInifile file("unused.ini", Settings::kSection);
+  file.Parse(bytes);
+  return Settings::Read(file);
+}
+
+Settings Sample() {
+  Settings s;
+  s.x = -1280;  // a monitor left of the primary one
+  s.y = 40;
+  s.horizontal = false;
+  s.drawSize = 134;
+  s.skyband = 2;
+  s.sort = 3;
+  s.opacity = 192;
+  s.stayOnTop = false;
+  s.autoStart = true;
+  s.updateTz = true;
+  s.clocks = {
+      {185430.7, -459.12, 35, "Europe/London", "Z\xC3\xBCrich \xE2\x80\x94 K\xC3\xB6ln"},
+      {-122400, 648000, -12, "Pacific/Auckland", ""},
+      {0, 0, 0, "Etc/GMT-1", " padded "},
+  };
+  s.home = 1;
+  s.ftpHost = "127.0.0.1";
+  s.ftpPort = 2121;
+  return s;
+}
+
+TEST(Settings, FileFormAndKeyOrder) {
+  const fs::path path = fs::path(HORAVEL_BINARY_DIR) / "settings-test" / "tz.ini";
+  fs::remove_all(path.parent_path());
+  std::string error;
+  ASSERT_TRUE(Sample().Save(path, error)) << error;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  const std::string expected =
+      "[TZ]\r\nX=-1280\r\nY=40\r\nHORIZONTAL=0\r\nDRAWSIZE=134\r\nSKYBAND=2\r\nSORT=3\r\nOPAQUE=192\r\n"
+      "STAYONTOP=0\r\nAUTOSTART=1\r\nUPDATETZ=1\r\nCLOCKS=3\r\n"
+      "LAT0=185431\r\nLNG0=-459.12\r\nELEV0=35\r\nZONE0=Europe/London\r\n"
+      "NAME0=Z\xC3\xBCrich \xE2\x80\x94 K\xC3\xB6ln\r\n"
+      "LAT1=-122400\r\nLNG1=648000\r\nELEV1=-12\r\nZONE1=Pacific/Auckland\r\nNAME1=\r\nHOME=1\r\n"
+      "LAT2=0\r\nLNG2=0\r\nELEV2=0\r\nZONE2=Etc/GMT-1\r\nNAME2=\" padded \"\r\n"
+      "FTPHOST=127.0.0.1\r\nFTPPORT=2121\r\nFTPFOLDER=pub\r\nFTPPASSWORD=anonymous@\r\nHELPURL=\r\n";
+  EXPECT_EQ(bytes.str(), Utf16File(FromUtf8(expected)));
+
+  Settings expectedBack = Sample();
+  expectedBack.clocks[0].latitude = 185431;  // six significant digits
+  EXPECT_EQ(Settings::Load(path), expectedBack);
+  fs::remove_all(path.parent_path());
+}
+
+TEST(Settings, DefaultsAndClamps) {
+  const Settings defaults = Settings::Load("no/such/tz.ini");
+  EXPECT_EQ(defaults, Settings{});
+  EXPECT_EQ(defaults.drawSize, 100);
+  EXPECT_EQ(defaults.home, -1);
+
+  struct Case {
+    const char* text;
+    int drawSize, skyband, sort, opacity, clocks, home;
+  } cases[] = {
+      {"[TZ]\nDRAWSIZE=80\nSKYBAND=7\n", 100, 0, 1, 255, 0, -1},
+      {"[TZ]\nDRAWSIZE=75\nSKYBAND=-1\nSORT=9\n", 75, 0, 1, 255, 0, -1},
+      {"[TZ]\nDRAWSIZE=134x\nSKYBAND=2\nSORT=4\nOPAQUE=511\n", 134, 2, 4, 255, 0, -1},
+      {"[TZ]\nOPAQUE=-1\nSORT=0\nCLOCKS=300\n", 100, 1, 0, 255, 256, 0},
+      {"[TZ]\nOPAQUE=64.9\nCLOCKS=-3\nHOME=2\n", 100, 1, 1, 64, 0, -1},
+      {"[TZ]\nCLOCKS=2\nHOME=5\n", 100, 1, 1, 255, 2, 0},
+      {"[TZ]\nCLOCKS=2\nHOME=1\n", 100, 1, 1, 255, 2, 1},
+      {"[TZ]\nCLOCKS=abc\nHOME=-1\n", 100, 1, 1, 255, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Settings s = ReadText(c.text);
+    EXPECT_EQ(s.drawSize, c.drawSize);
+    EXPECT_EQ(s.skyband, c.skyband);
+    EXPECT_EQ(s.sort, c.sort);
+    EXPECT_EQ(s.opacity, c.opacity);
+    EXPECT_EQ(static_cast<int>(s.clocks.size()), c.clocks);
+    EXPECT_EQ(s.home, c.home);
+  }
+}
+
+TEST(Settings, ClockKeysBelongToTheirPosition) {
+  const Settings s = ReadText(
+      "[TZ]\nCLOCKS=3\nLAT2=100.5\nLNG2=-7\nELEV2=-12.9\nZONE2=Asia/Tokyo\nNAME2=Third\n"
+      "ELEV0=99.99\nLAT3=1\nFTPPORT=70000\nFTPFOLDER=\n");
+  ASSERT_EQ(s.clocks.size(), 3u);
+  EXPECT_EQ(s.clocks[2], (ClockSettings{100.5, -7, -12, "Asia/Tokyo", "Third"}));
+  EXPECT_EQ(s.clocks[0].elevation, 99);
+  EXPECT_EQ(s.clocks[1], ClockSettings{});  // every key missing: the defaults
+  EXPECT_EQ(s.ftpPort, 21);
+  EXPECT_EQ(s.ftpFolder, "");
+}
+
+// A file cut short anywhere (a full disk, a copy interrupted) still loads,
+// and what the next save writes is complete: read again it gives the same.
+TEST(Settings, TruncatedAtAnyByte) {
+  const std::string full = BytesOf(Sample());
+  for (std::size_t n = 0; n <= full.size(); ++n) {
+    const Settings loaded = ReadBytes(full.substr(0, n));
+    const std::string saved = BytesOf(loaded);
+    ASSERT_EQ(ReadBytes(saved), loaded) << "cut at byte " << n;
+    ASSERT_NE(saved.find(Utf16File(u"HELPURL=").substr(2)), std::string::npos);
+  }
+  Settings expected = Sample();
+  expected.clocks[0].latitude = 185431;
+  EXPECT_EQ(ReadBytes(full), expected);
+}
+
+TEST(Settings, FailedSaveKeepsTheOldFile) {
+  const fs::path folder = fs::path(HORAVEL_BINARY_DIR) / "settings-fail-test";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "tz.ini");  // a folder cannot be replaced by the file
+  std::ofstream(folder / "tz.ini" / "keep") << "x";
+  std::string error;
+  EXPECT_FALSE(Sample().Save(folder / "tz.ini", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(fs::exists(folder / "tz.ini" / "keep"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);  // no temporary left
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace horavel
