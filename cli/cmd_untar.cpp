@@ -31,8 +31,8 @@ void Untar(const UntarOptions& options) {
   const TarResult result = ExtractTarGzFile(options.archive, folder, output);
   if (!result.Ok()) throw Failure(result.error);
   if (result.entriesSkipped > 0) {
-    throw Failure(std::to_string(result.entriesSkipped) + " entr" + (result.entriesSkipped == 1 ? "y" : "ies") +
-                  " of " + options.archive + " skipped");
+    throw Failure(std::to_string(result.entriesSkipped) + " entr" +
+                  (result.entriesSkipped == 1 ? "y" : "ies") + " of " + options.archive + " skipped");
   }
 }
 

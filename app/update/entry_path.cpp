@@ -10,7 +10,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c) {
+  return c == '/' || c == '\\';
+}
 
 std::vector<std::string_view> SplitComponents(std::string_view name) {
   std::vector<std::string_view> parts;
@@ -33,7 +35,8 @@ EntryPlace PlaceEntry(const fs::path& destination, std::string_view name) {
     return place;
   }
   // "/x", "\x" and drive names such as "C:x" are absolute somewhere.
-  const bool driveName = name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
+  const bool driveName =
+      name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
   if (IsSeparator(name[0]) || driveName) {
     place.refusal = "absolute name";
     return place;

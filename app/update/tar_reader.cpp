@@ -187,7 +187,8 @@ class Extractor {
   // prefix and name. False on a fatal error.
   bool TakeEntryName(const char* block, std::string& name) {
     if (longName_) {
-      if (std::strncmp(block + kNameOffset, longName_->c_str(), kNameLength - 1) != 0) return Fail("bad long name");
+      if (std::strncmp(block + kNameOffset, longName_->c_str(), kNameLength - 1) != 0)
+        return Fail("bad long name");
       name = std::move(*longName_);
     } else if (paxPath_) {
       name = std::move(*paxPath_);
@@ -290,7 +291,8 @@ class Extractor {
   // Failures are ignored: the content is what matters.
   static void Apply(const Attributes& a) {
     std::error_code ec;
-    const auto when = std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{a.mtime}});
+    const auto when =
+        std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{a.mtime}});
     fs::last_write_time(a.path, when, ec);
     // Only the permission bits: set-user-ID and the like are not taken from
     // a downloaded archive.

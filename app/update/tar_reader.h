@@ -23,9 +23,9 @@ namespace horavel {
 
 // Where the reader's lines go. Unset functions drop their lines.
 struct TarOutput {
-  std::string prefix = "untar";                           // of every message
-  std::function<void(std::string_view line)> progress;    // "Extracting NAME"
-  std::function<void(std::string_view line)> message;    // "untar: Couldn't create NAME", ...
+  std::string prefix = "untar";                         // of every message
+  std::function<void(std::string_view line)> progress;  // "Extracting NAME"
+  std::function<void(std::string_view line)> message;   // "untar: Couldn't create NAME", ...
 };
 
 struct TarResult {

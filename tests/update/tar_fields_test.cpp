@@ -1,10 +1,10 @@
 // Header fields and entry names of the tar reader. Whole archives are tested
 // against GNU tar in untar_cli_test.py.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "app/update/entry_path.h"
 #include "app/update/tar_reader.h"
@@ -32,7 +32,9 @@ TEST(TarFields, OctalFieldForms) {
       {"0000648\0"sv, -1, "digit 8"},
       {"000064a\0"sv, -1, "letter"},
       {"\x80\0\0\0\0\0\0\x01"sv, -1, "GNU base-256 form is not read"},
-      {"0644\0" "999"sv, 0644, "bytes after the NUL are ignored"},
+      {"0644\0"
+       "999"sv,
+       0644, "bytes after the NUL are ignored"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.form);

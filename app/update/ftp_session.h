@@ -1,0 +1,46 @@
+// One anonymous FTP session over libcurl: IPv4, passive mode, binary
+// transfers, 15-second time-outs for connecting, for each server reply and
+// for a stalled transfer. The listing and the download share one connection,
+// which is closed (QUIT) when the session ends. Safe to use off the
+// user-interface thread; one session belongs to one thread.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace horavel {
+
+struct FtpConfig {
+  std::string host;  // empty: no server is known
+  int port = 21;
+  std::string folder = "pub";           // where the release archives lie
+  std::string password = "anonymous@";  // the customary anonymous password
+};
+
+class FtpSession {
+ public:
+  explicit FtpSession(const FtpConfig& config);
+  ~FtpSession();
+  FtpSession(const FtpSession&) = delete;
+  FtpSession& operator=(const FtpSession&) = delete;
+
+  // The lines of the folder's detailed listing (LIST).
+  bool List(std::vector<std::string>& lines, std::string& error);
+
+  // Downloads the folder's file name into dest, which must not exist yet.
+  // A failed download removes dest again.
+  bool Get(const std::string& name, const std::filesystem::path& dest, std::string& error);
+
+ private:
+  bool Perform(const std::string& url, std::string& error);
+
+  FtpConfig config_;
+  void* curl_;  // CURL*, kept out of this header
+};
+
+// Why config cannot be used (a host that is no host name or IPv4 address, a
+// port out of range); empty when it can.
+std::string CheckFtpConfig(const FtpConfig& config);
+
+}  // namespace horavel

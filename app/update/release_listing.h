@@ -1,0 +1,26 @@
+// Release archives on the update server: "tzdata" + version + ".tar.gz",
+// found in the lines of a detailed directory listing.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace horavel {
+
+// The file name of a detailed listing line ("-rw-r--r-- 1 ftp ftp 331086
+// Jul 08 2026 tzdata2026c.tar.gz"): the text after its last blank, or the
+// whole line when it has none.
+std::string_view ListedFileName(std::string_view line);
+
+// The version of a release archive name, for example "2026c" of
+// "tzdata2026c.tar.gz"; empty unless the name has that form and the version
+// is letters and digits only. The version names a folder, so nothing else
+// (no "..", no separator) may pass.
+std::string ReleaseVersion(std::string_view fileName);
+
+// The newest release archive among the lines: the last of the valid names in
+// ascending order ignoring letter case. Empty when there is none.
+std::string NewestReleaseArchive(const std::vector<std::string>& lines);
+
+}  // namespace horavel

@@ -1,0 +1,104 @@
+#include "app/update/tz_update.h"
+
+#include <system_error>
+#include <vector>
+
+#include "app/update/folder_lock.h"
+#include "app/update/release_listing.h"
+#include "app/update/tar_reader.h"
+
+namespace horavel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The files without which the zone reader cannot read a release.
+const char* const kRegionFiles[] = {"africa", "antarctica",   "asia",         "australasia",
+                                    "europe", "northamerica", "southamerica", "etcetera"};
+
+// Downloads interrupted by a crash or a power cut.
+void RemoveUnfinishedDownloads(const fs::path& tzFolder) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(tzFolder, ec)) {
+    if (entry.path().filename().string().starts_with(kUnfinishedDownloadPrefix))
+      fs::remove_all(entry.path(), ec);
+  }
+}
+
+// Unpacks the archive inside folder; an empty string when every entry was
+// unpacked and the region files are there, else why not.
+std::string Unpack(const fs::path& archive, const fs::path& folder) {
+  std::string firstProblem;
+  TarOutput output;
+  output.message = [&firstProblem](std::string_view line) {
+    if (firstProblem.empty()) firstProblem = line;
+  };
+  const TarResult unpacked = ExtractTarGzFile(archive, folder, output);
+  if (!unpacked.Ok()) return archive.filename().string() + ": " + unpacked.error;
+  if (!unpacked.Complete()) return archive.filename().string() + ": " + firstProblem;
+  std::error_code ec;
+  for (const char* name : kRegionFiles) {
+    if (!fs::is_regular_file(folder / name, ec))
+      return archive.filename().string() + " lacks the file " + name;
+  }
+  return {};
+}
+
+TzDownload Failed(TzDownload download, std::string detail) {
+  download.result = -1;
+  download.detail = std::move(detail);
+  return download;
+}
+
+}  // namespace
+
+TzDownload DownloadTzData(const FtpConfig& config, const fs::path& tzFolder) {
+  TzDownload download;
+  if (std::string problem = CheckFtpConfig(config); !problem.empty()) return Failed(download, problem);
+
+  FtpSession session(config);
+  std::vector<std::string> lines;
+  std::string error;
+  if (!session.List(lines, error)) return Failed(download, error);
+  const std::string archiveName = NewestReleaseArchive(lines);
+  if (archiveName.empty()) return Failed(download, "the server lists no release archive in " + config.folder);
+  download.version = ReleaseVersion(archiveName);
+
+  std::error_code ec;
+  fs::create_directories(tzFolder, ec);
+  FolderLock lock(tzFolder);
+  if (!lock.Locked()) return Failed(download, "cannot lock " + tzFolder.string());
+  RemoveUnfinishedDownloads(tzFolder);
+  const fs::path versionFolder = tzFolder / download.version;
+  if (fs::exists(fs::symlink_status(versionFolder, ec))) {
+    download.result = 0;
+    return download;
+  }
+
+  const fs::path unfinished = tzFolder / (kUnfinishedDownloadPrefix + download.version);
+  if (!fs::create_directory(unfinished, ec)) {
+    return Failed(download, "cannot create " + unfinished.string() + ": " + ec.message());
+  }
+  std::string problem;
+  const fs::path archive = unfinished / archiveName;
+  if (!session.Get(archiveName, archive, error)) {
+    problem = error;
+  } else {
+    problem = Unpack(archive, unfinished);
+  }
+  if (problem.empty()) {
+    fs::rename(unfinished, versionFolder, ec);
+    if (ec)
+      problem = "cannot rename " + unfinished.string() + " to " + versionFolder.filename().string() + ": " +
+                ec.message();
+  }
+  if (!problem.empty()) {
+    fs::remove_all(unfinished, ec);
+    return Failed(download, problem);
+  }
+  download.result = 1;
+  return download;
+}
+
+}  // namespace horavel

@@ -1,0 +1,33 @@
+// Fetching and installing a new zoneinfo release: one check lists the
+// update server's folder, and when its newest release archive is not yet in
+// the tz folder, downloads it and unpacks it into a new version folder.
+//
+// A release is unpacked into a hidden folder inside the tz folder (its name
+// does not start with "2", so the zone reader never takes it) and renamed to
+// its version only when it is complete; a failed attempt leaves nothing
+// behind and the last complete release stays the newest. Runs without Qt and
+// off the user-interface thread; checks on one tz folder take turns.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "app/update/ftp_session.h"
+
+namespace horavel {
+
+struct TzDownload {
+  // 1: a new release was downloaded and unpacked; 0: the newest release on
+  // the server is already present; -1: no host is set, the server could not
+  // be reached or listed no release, or the download or unpacking failed.
+  int result = -1;
+  std::string version;  // the server's newest release, when one was listed
+  std::string detail;   // why the result is -1
+};
+
+TzDownload DownloadTzData(const FtpConfig& config, const std::filesystem::path& tzFolder);
+
+// The hidden folders of unfinished downloads start with this.
+inline constexpr const char* kUnfinishedDownloadPrefix = ".download-";
+
+}  // namespace horavel

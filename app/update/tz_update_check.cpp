@@ -1,0 +1,35 @@
+#include "app/update/tz_update_check.h"
+
+#include <utility>
+
+#include "app/update/tz_update.h"
+
+namespace horavel {
+
+std::string UpdateBalloonText(int result, CheckOrigin origin) {
+  switch (result) {
+    case 1:
+      return "Updated timezone files have been downloaded and installed";
+    case 0:
+      return origin == CheckOrigin::Dialog ? "No new timezone files are currently available" : "";
+    default:
+      return "The programme was unable to access the internet to check for updates";
+  }
+}
+
+TzCheckResult RunTzCheck(const FtpConfig& config, const std::filesystem::path& tzFolder, CheckOrigin origin) {
+  const TzDownload download = DownloadTzData(config, tzFolder);
+  return {download.result, UpdateBalloonText(download.result, origin), download.version, download.detail};
+}
+
+std::future<TzCheckResult> StartTzCheck(FtpConfig config, std::filesystem::path tzFolder, CheckOrigin origin,
+                                        std::function<void(const TzCheckResult&)> done) {
+  return std::async(std::launch::async, [config = std::move(config), tzFolder = std::move(tzFolder), origin,
+                                         done = std::move(done)] {
+    TzCheckResult result = RunTzCheck(config, tzFolder, origin);
+    if (done) done(result);
+    return result;
+  });
+}
+
+}  // namespace horavel

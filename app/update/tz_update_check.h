@@ -1,0 +1,41 @@
+// One update check as the strip program runs it: download and install, then
+// the balloon to show. The program starts it on a worker thread (from its
+// timer, or at once from the update dialog), re-reads the zoneinfo on its
+// own thread when the result is 1 or -1, and shows the balloon there.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <string>
+
+#include "app/update/ftp_session.h"
+
+namespace horavel {
+
+// Who asked: the user from the update dialog, or the update timer. A timer
+// check that finds nothing new stays silent.
+enum class CheckOrigin { Dialog, Timer };
+
+inline constexpr const char* kUpdateBalloonTitle = "Horavel";
+
+struct TzCheckResult {
+  int result = -1;      // as DownloadTzData
+  std::string balloon;  // the text of the information balloon; empty: none
+  std::string version;  // the server's newest release, when one was listed
+  std::string detail;   // why the result is -1 (not shown in the balloon)
+};
+
+// The balloon text after a check with this result; empty when none is shown.
+std::string UpdateBalloonText(int result, CheckOrigin origin);
+
+// Runs one check on the calling thread.
+TzCheckResult RunTzCheck(const FtpConfig& config, const std::filesystem::path& tzFolder, CheckOrigin origin);
+
+// Runs one check on a new thread. done, when given, is called on that thread
+// with the result (a Qt caller posts it to its own thread); the future gives
+// the same result. Keep the future: its destructor waits for the check.
+std::future<TzCheckResult> StartTzCheck(FtpConfig config, std::filesystem::path tzFolder, CheckOrigin origin,
+                                        std::function<void(const TzCheckResult&)> done = {});
+
+}  // namespace horavel

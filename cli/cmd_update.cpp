@@ -1,0 +1,46 @@
+// horavel-cli update: one zoneinfo update check, as the program runs it when
+// the user asks from the update dialog.
+//
+// Output: "result=1", "result=0" or "result=-1" on the first line, then the
+// balloon text. Exit status 0 for 1 and 0, 1 for -1 (the reason on standard
+// error).
+#include <iostream>
+
+#include "app/settings/data_folder.h"
+#include "app/update/tz_update_check.h"
+#include "cli/command.h"
+
+namespace horavel::cli {
+
+namespace {
+
+struct UpdateOptions {
+  std::string host;
+  int port = 0;  // 0: the configured port
+};
+
+void Update(const Globals& globals, const UpdateOptions& options) {
+  FtpConfig config;
+  if (!options.host.empty()) config.host = options.host;
+  if (options.port != 0) config.port = options.port;
+  const TzCheckResult check =
+      RunTzCheck(config, DataPaths{globals.DataFolder()}.TzFolder(), CheckOrigin::Dialog);
+  std::cout << "result=" << check.result << '\n' << check.balloon << '\n';
+  if (check.result < 0) throw Failure(check.detail);
+}
+
+void RegisterUpdate(CLI::App& app, Globals& globals) {
+  auto* update =
+      app.add_subcommand("update", "Check the update server once for a new zoneinfo release and install it");
+  auto options = std::make_shared<UpdateOptions>();
+  update->add_option("--host", options->host, "FTP host (instead of the FTPHOST setting)");
+  update->add_option("--port", options->port, "FTP port (instead of the FTPPORT setting)")
+      ->check(CLI::Range(1, 65535));
+  update->callback([&globals, options] { Update(globals, *options); });
+}
+
+const CommandRegistrar kUpdate("update", &RegisterUpdate);
+
+}  // namespace
+
+}  // namespace horavel::cli

@@ -1,0 +1,77 @@
+// Finding the newest release archive in a server's detailed listing.
+#include "app/update/release_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace horavel {
+namespace {
+
+TEST(ReleaseListing, FileNameOfListingLines) {
+  struct Case {
+    const char* line;
+    const char* name;
+    const char* source;
+  };
+  const Case cases[] = {
+      {"-rw-r--r--   1 ftp      ftp        331086 Jul 08  2026 tzdata2026c.tar.gz", "tzdata2026c.tar.gz",
+       "Unix ls -l line (pyftpdlib, vsftpd)"},
+      {"drwxr-xr-x   2 ftp      ftp          4096 Jan 01 10:00 tzdata2011n.tar.gz", "tzdata2011n.tar.gz",
+       "Unix directory line"},
+      {"07-08-26  10:15AM               331086 tzdata2026c.tar.gz", "tzdata2026c.tar.gz", "DOS-style line"},
+      {"-rw-r--r-- 1 ftp ftp 5 Jul 08 2026\ttzdata2026c.tar.gz", "tzdata2026c.tar.gz", "tab before the name"},
+      {"tzdata2026c.tar.gz", "tzdata2026c.tar.gz", "a bare name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(ListedFileName(c.line), c.name);
+  }
+}
+
+TEST(ReleaseListing, VersionIsLettersAndDigitsOnly) {
+  struct Case {
+    const char* name;
+    const char* version;  // "": not a release archive
+  };
+  const Case cases[] = {
+      {"tzdata2026c.tar.gz", "2026c"},
+      {"tzdata2011n.tar.gz", "2011n"},
+      {"tzdata1996l.tar.gz", "1996l"},
+      {"tzdata../../x.tar.gz", ""},
+      {"tzdata2026c/..tar.gz", ""},
+      {"tzdata-latest.tar.gz", ""},
+      {"tzdata.tar.gz", ""},
+      {"tzdata2026c.tar.gz.asc", ""},
+      {"tzcode2026c.tar.gz", ""},
+      {"tzdata2026c.tar.bz2", ""},
+      {"tzdata2026 c.tar.gz", ""},
+      {"tzdata\xc3\xa9"
+       "2026.tar.gz",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReleaseVersion(c.name), c.version);
+  }
+}
+
+TEST(ReleaseListing, NewestIsLastIgnoringCase) {
+  const std::vector<std::string> lines = {
+      "-rw-r--r-- 1 ftp ftp 1 Jan 01 2011 tzdata2011n.tar.gz",
+      "-rw-r--r-- 1 ftp ftp 1 Jan 01 2011 tzdata2011m.tar.gz",
+      "-rw-r--r-- 1 ftp ftp 1 Jan 01 2011 tzdata2011zz..tar.gz",  // not a release name: ignored
+      "-rw-r--r-- 1 ftp ftp 1 Jan 01 2011 tzdata2011M.tar.gz",
+      "-rw-r--r-- 1 ftp ftp 1 Jan 01 2011 README",
+  };
+  EXPECT_EQ(NewestReleaseArchive(lines), "tzdata2011n.tar.gz");
+  EXPECT_EQ(
+      NewestReleaseArchive({"-rw-r--r-- 1 ftp ftp 1 Jan 01 2011 tzdata2011N.tar.gz", "tzdata2011m.tar.gz"}),
+      "tzdata2011N.tar.gz");
+  EXPECT_EQ(NewestReleaseArchive({"README", "tzdata-latest.tar.gz"}), "");
+  EXPECT_EQ(NewestReleaseArchive({}), "");
+}
+
+}  // namespace
+}  // namespace horavel

@@ -1,0 +1,186 @@
+"""horavel-cli update against a real FTP server (pyftpdlib) on 127.0.0.1,
+serving the real release archives: a new release is installed, a present one
+is not fetched again, and a server that is down, lists nothing, cuts the
+transfer or serves a bad release leaves the last complete release in use."""
+import gzip
+import io
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tarfile
+import tempfile
+import time
+import unittest
+
+CLI = os.environ["HORAVEL_CLI"]
+SHARED = os.environ.get("HORAVEL_SHARED_DATA", "")
+ARCHIVES = os.path.join(SHARED, "tz-archives")
+SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "ftp_server.py")
+REGION_FILES = ["africa", "antarctica", "asia", "australasia", "europe", "northamerica", "southamerica", "etcetera"]
+
+INSTALLED = "Updated timezone files have been downloaded and installed"
+NOTHING_NEW = "No new timezone files are currently available"
+NO_ACCESS = "The programme was unable to access the internet to check for updates"
+
+
+class FtpServer:
+    """pyftpdlib on a free port of 127.0.0.1, stopped by its process id."""
+
+    def __init__(self, root, *options):
+        self.process = subprocess.Popen([sys.executable, SERVER, root, *options], stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, text=True)
+        self.port = int(self.process.stdout.readline())
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+        self.process.stdout.close()
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def release_archive(path, members):
+    """A gzip-compressed tar archive of name -> bytes, made by Python's tarfile."""
+    buffer = io.BytesIO()
+    with tarfile.open(fileobj=buffer, mode="w") as tar:
+        for name, data in members.items():
+            info = tarfile.TarInfo(name)
+            info.size, info.mtime = len(data), 1700000000
+            tar.addfile(info, io.BytesIO(data))
+    with open(path, "wb") as f:
+        f.write(gzip.compress(buffer.getvalue()))
+
+
+@unittest.skipUnless(os.path.isdir(ARCHIVES), "the shared tz archives are not present")
+class Update(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="horavel-update-")
+        self.pub = os.path.join(self.tmp, "root", "pub")
+        os.makedirs(self.pub)
+        self.data = os.path.join(self.tmp, "Quillon")
+        self.tz = os.path.join(self.data, "tz")
+        self.servers = []
+
+    def tearDown(self):
+        for server in self.servers:
+            server.stop()
+        shutil.rmtree(self.tmp)
+
+    def serve(self, *options):
+        server = FtpServer(os.path.dirname(self.pub), *options)
+        self.servers.append(server)
+        return server.port
+
+    def publish(self, *names):
+        for name in names:
+            shutil.copy(os.path.join(ARCHIVES, name), self.pub)
+
+    def install_2024a(self):
+        out = subprocess.run([CLI, "untar", os.path.join(ARCHIVES, "tzdata2024a.tar.gz"),
+                              os.path.join(self.tz, "2024a")], capture_output=True, text=True)
+        self.assertEqual(out.returncode, 0, out.stderr)
+
+    def update(self, port, *extra):
+        started = time.monotonic()
+        out = subprocess.run([CLI, "--data-folder", self.data, "update", "--host", "127.0.0.1", "--port", str(port),
+                              *extra], capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=120)
+        return out, time.monotonic() - started
+
+    def assertResult(self, out, result, balloon):
+        self.assertEqual(out.stdout.splitlines(), ["result=%d" % result, balloon], out.stderr)
+        self.assertEqual(out.returncode, 0 if result >= 0 else 1)
+
+    def versions(self):
+        """What the zone reader can see: the version folders, hidden ones apart."""
+        return sorted(n for n in os.listdir(self.tz) if not n.startswith("."))
+
+    def test_new_release_is_installed_once(self):
+        self.publish("tzdata2024a.tar.gz", "tzdata2026c.tar.gz")
+        self.install_2024a()
+        os.makedirs(os.path.join(self.tz, ".download-2026c", "half"))  # left by an interrupted attempt
+        log = os.path.join(self.tmp, "passwords")
+        port = self.serve("--password-log", log)
+
+        out, _ = self.update(port)
+        self.assertResult(out, 1, INSTALLED)
+        self.assertEqual(self.versions(), ["2024a", "2026c"])
+        self.assertEqual([n for n in os.listdir(self.tz) if n.startswith(".download")], [])
+        folder = os.path.join(self.tz, "2026c")
+        with tarfile.open(os.path.join(ARCHIVES, "tzdata2026c.tar.gz")) as tar:
+            for info in tar.getmembers():
+                with open(os.path.join(folder, info.name), "rb") as f:
+                    self.assertEqual(f.read(), tar.extractfile(info).read(), info.name)
+                self.assertEqual(int(os.stat(os.path.join(folder, info.name)).st_mtime), info.mtime)
+        with open(os.path.join(folder, "tzdata2026c.tar.gz"), "rb") as f, \
+                open(os.path.join(ARCHIVES, "tzdata2026c.tar.gz"), "rb") as g:
+            self.assertEqual(f.read(), g.read())  # the archive stays beside its files
+
+        out, _ = self.update(port)
+        self.assertResult(out, 0, NOTHING_NEW)
+        with open(log) as f:
+            self.assertEqual(set(f.read().split()), {"anonymous@"})
+
+    def test_unreachable_server_fails_within_the_time_outs(self):
+        self.install_2024a()
+        out, seconds = self.update(free_port())
+        self.assertResult(out, -1, NO_ACCESS)
+        self.assertLess(seconds, 5)
+        with socket.socket() as silent:  # accepts connections, never says a word
+            silent.bind(("127.0.0.1", 0))
+            silent.listen(4)
+            out, seconds = self.update(silent.getsockname()[1])
+        self.assertResult(out, -1, NO_ACCESS)
+        self.assertLess(seconds, 35)
+        self.assertEqual(self.versions(), ["2024a"])
+
+    def test_listing_without_releases_fails(self):
+        port = self.serve()
+        for label in ("empty folder", "no release names"):
+            with self.subTest(label):
+                out, _ = self.update(port)
+                self.assertResult(out, -1, NO_ACCESS)
+                self.assertIn("lists no release archive", out.stderr)
+            for name in ("README", "tzdata-latest.tar.gz", "tzdata2026c..tar.gz", "tzdata.tar.gz"):
+                with open(os.path.join(self.pub, name), "w") as f:
+                    f.write("not a release\n")
+
+    def test_cut_transfer_keeps_the_last_release(self):
+        self.publish("tzdata2026c.tar.gz")
+        self.install_2024a()
+        port = self.serve("--cut-after", "100000")
+        out, _ = self.update(port)
+        self.assertResult(out, -1, NO_ACCESS)
+        self.assertEqual(self.versions(), ["2024a"])
+        self.assertEqual([n for n in os.listdir(self.tz) if n.startswith(".download")], [])
+
+    def test_bad_releases_are_not_installed(self):
+        regions = {name: b"# region\n" for name in REGION_FILES}
+        outside = os.path.join(self.tz, "escaped")
+        bad = {
+            "without region files": {"version": b"2030a\n"},
+            "with a name outside the folder": {**regions, "../escaped": b"x"},
+        }
+        self.install_2024a()
+        port = self.serve()
+        for label, members in bad.items():
+            with self.subTest(label):
+                release_archive(os.path.join(self.pub, "tzdata2030a.tar.gz"), members)
+                out, _ = self.update(port)
+                self.assertResult(out, -1, NO_ACCESS)
+                self.assertEqual(self.versions(), ["2024a"])
+                self.assertFalse(os.path.exists(outside))
+
+    def test_no_host_reports_failure_at_once(self):
+        out = subprocess.run([CLI, "--data-folder", self.data, "update"], capture_output=True, text=True, timeout=30)
+        self.assertResult(out, -1, NO_ACCESS)
+        self.assertIn("no FTP host is set", out.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
