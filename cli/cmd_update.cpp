@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app/settings/data_folder.h"
+#include "app/settings/settings.h"
 #include "app/update/tz_update_check.h"
 #include "cli/command.h"
 
@@ -20,13 +21,16 @@ struct UpdateOptions {
 };
 
 void Update(const Globals& globals, const UpdateOptions& options) {
-  FtpConfig config;
+  const DataPaths paths{globals.DataFolder()};
+  FtpConfig config = UpdateServer(Settings::Load(paths.Settings()));
   if (!options.host.empty()) config.host = options.host;
   if (options.port != 0) config.port = options.port;
-  const TzCheckResult check =
-      RunTzCheck(config, DataPaths{globals.DataFolder()}.TzFolder(), CheckOrigin::Dialog);
+  const TzCheckResult check = RunTzCheck(config, paths.TzFolder(), CheckOrigin::Dialog);
   std::cout << "result=" << check.result << '\n' << check.balloon << '\n';
-  if (check.result < 0) throw Failure(check.detail);
+  if (check.result >= 0) return;
+  if (config.host.empty())
+    throw Failure(check.detail + "; set one with: horavel-cli settings set FTPHOST HOST");
+  throw Failure(check.detail);
 }
 
 void RegisterUpdate(CLI::App& app, Globals& globals) {

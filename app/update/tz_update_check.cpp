@@ -6,6 +6,10 @@
 
 namespace horavel {
 
+FtpConfig UpdateServer(const Settings& settings) {
+  return {settings.ftpHost, settings.ftpPort, settings.ftpFolder, settings.ftpPassword};
+}
+
 std::string UpdateBalloonText(int result, CheckOrigin origin) {
   switch (result) {
     case 1:

@@ -9,6 +9,7 @@
 #include <future>
 #include <string>
 
+#include "app/settings/settings.h"
 #include "app/update/ftp_session.h"
 
 namespace horavel {
@@ -25,6 +26,9 @@ struct TzCheckResult {
   std::string version;  // the server's newest release, when one was listed
   std::string detail;   // why the result is -1 (not shown in the balloon)
 };
+
+// The update server of the settings (FTPHOST, FTPPORT, FTPFOLDER, FTPPASSWORD).
+FtpConfig UpdateServer(const Settings& settings);
 
 // The balloon text after a check with this result; empty when none is shown.
 std::string UpdateBalloonText(int result, CheckOrigin origin);

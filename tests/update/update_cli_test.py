@@ -73,7 +73,7 @@ class Update(unittest.TestCase):
         shutil.rmtree(self.tmp)
 
     def serve(self, *options):
-        server = FtpServer(os.path.dirname(self.pub), *options)
+        server = FtpServer(os.path.join(self.tmp, "root"), *options)
         self.servers.append(server)
         return server.port
 
@@ -100,14 +100,24 @@ class Update(unittest.TestCase):
         """What the zone reader can see: the version folders, hidden ones apart."""
         return sorted(n for n in os.listdir(self.tz) if not n.startswith("."))
 
+    def settings(self, key, value):
+        out = subprocess.run([CLI, "--data-folder", self.data, "settings", "set", key, value], capture_output=True,
+                             text=True)
+        self.assertEqual(out.returncode, 0, out.stderr)
+
     def test_new_release_is_installed_once(self):
+        self.pub = os.path.join(os.path.dirname(self.pub), "tz files", "current")  # FTPFOLDER, not pub
+        os.makedirs(self.pub)
         self.publish("tzdata2024a.tar.gz", "tzdata2026c.tar.gz")
         self.install_2024a()
         os.makedirs(os.path.join(self.tz, ".download-2026c", "half"))  # left by an interrupted attempt
         log = os.path.join(self.tmp, "passwords")
         port = self.serve("--password-log", log)
+        for key, value in (("FTPHOST", "127.0.0.1"), ("FTPPORT", str(port)), ("FTPFOLDER", "tz files/current")):
+            self.settings(key, value)
 
-        out, _ = self.update(port)
+        out = subprocess.run([CLI, "--data-folder", self.data, "update"], capture_output=True, text=True,
+                             timeout=120)
         self.assertResult(out, 1, INSTALLED)
         self.assertEqual(self.versions(), ["2024a", "2026c"])
         self.assertEqual([n for n in os.listdir(self.tz) if n.startswith(".download")], [])
@@ -179,7 +189,7 @@ class Update(unittest.TestCase):
     def test_no_host_reports_failure_at_once(self):
         out = subprocess.run([CLI, "--data-folder", self.data, "update"], capture_output=True, text=True, timeout=30)
         self.assertResult(out, -1, NO_ACCESS)
-        self.assertIn("no FTP host is set", out.stderr)
+        self.assertIn("no FTP host is set; set one with: horavel-cli settings set FTPHOST HOST", out.stderr)
 
 
 if __name__ == "__main__":
