@@ -1,0 +1,59 @@
+// Off-screen drawing buffers of a panel: a framebuffer object with colour and
+// depth (multisampled when asked) that the panel draws into, and, for a
+// multisampled one, a plain colour buffer that the drawing is resolved into
+// before its pixels are read. Plain OpenGL, no window system: the functions
+// come through a loader of the context that is current.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace horavel {
+
+using GlProcLoader = std::function<void*(const char* name)>;
+
+class OffscreenFramebuffer {
+ public:
+  OffscreenFramebuffer();
+  OffscreenFramebuffer(const OffscreenFramebuffer&) = delete;
+  OffscreenFramebuffer& operator=(const OffscreenFramebuffer&) = delete;
+  ~OffscreenFramebuffer();
+
+  // Loads the framebuffer-object functions (OpenGL 3.0 or the ARB/EXT
+  // extensions) and reads the most samples a buffer may have. False when the
+  // context has no framebuffer objects. Precondition: the context is current.
+  bool Load(const GlProcLoader& loader, std::string& error);
+  int MaxSamples() const { return maxSamples_; }
+
+  // Makes buffers of width x height device pixels with the given samples
+  // (0: none) and depth bits (0: none, else 16 or 24), and leaves them bound
+  // for drawing. False (buffers freed) when the implementation refuses them.
+  bool Create(int width, int height, int samples, int depthBits, std::string& error);
+  // Frees the buffers; the context that made them must be current.
+  void Destroy();
+  // Forgets the buffers without touching OpenGL (their context is gone).
+  void Abandon();
+
+  bool IsCreated() const { return drawFramebuffer_ != 0; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int Samples() const { return samples_; }
+
+  // Binds the drawing buffer as the target of drawing and reading.
+  void BindForDrawing() const;
+  // Reads the BGRA bytes of a rectangle of the drawing (resolving it first when
+  // multisampled) into dst, rowPixels pixels apart, bottom row first; leaves
+  // the drawing buffer bound. Precondition: the context is current.
+  void ReadBgra(int x, int y, int width, int height, void* dst, int rowPixels) const;
+
+ private:
+  struct Functions;
+  std::unique_ptr<Functions> functions_;
+  int maxSamples_ = 0;
+  unsigned drawFramebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+  unsigned resolveFramebuffer_ = 0, resolveColorBuffer_ = 0;
+  int width_ = 0, height_ = 0, samples_ = 0;
+};
+
+}  // namespace horavel

@@ -1,0 +1,212 @@
+// TKvOpenGLPanel: a drawing surface that owns one OpenGL context.
+//
+// One panel, two modes:
+//  - OffScreen: the context draws into framebuffer objects of the panel's size
+//    (multisampled when asked; resolved when the pixels are read). Nothing is
+//    shown; the owner paints on demand and reads the pixels back. Each clock
+//    face is drawn this way.
+//  - OnScreen: a native OpenGL window inside a widget (Widget()) that the owner
+//    lays out; the window system's expose events paint it and the buffers are
+//    swapped after the paint handler. The globe is drawn this way.
+//
+// The context is a legacy OpenGL 2.1 one (immediate mode, display lists, GLU
+// quadrics). Buffers hold DevicePixelRatio() device pixels per logical pixel,
+// so faces stay crisp on high-density screens.
+//
+// The panel never throws: a failure sets ErrorText and raises OnError. Like
+// every OpenGL object it lives on the user-interface thread.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "ui/gl/bitmap_font.h"
+#include "ui/gl/offscreen_framebuffer.h"
+#include "ui/gl/pfd_flags.h"
+
+class QMouseEvent;
+class QWindow;
+class QWheelEvent;
+
+namespace horavel {
+
+class GlContext;
+class PanelWindow;
+
+class TKvOpenGLPanel {
+ public:
+  enum class Mode { OffScreen, OnScreen };
+
+  using NotifyEvent = std::function<void(TKvOpenGLPanel* sender)>;
+  using MouseEvent = std::function<void(TKvOpenGLPanel* sender, QMouseEvent* event)>;
+  using WheelEvent = std::function<void(TKvOpenGLPanel* sender, QWheelEvent* event)>;
+
+  // parent: the widget that holds an on-screen panel's widget; unused
+  // off-screen.
+  explicit TKvOpenGLPanel(Mode mode, QWidget* parent = nullptr);
+  ~TKvOpenGLPanel();
+  TKvOpenGLPanel(const TKvOpenGLPanel&) = delete;
+  TKvOpenGLPanel& operator=(const TKvOpenGLPanel&) = delete;
+
+  Mode PanelMode() const { return mode_; }
+  // The on-screen panel's widget (nullptr off-screen).
+  QWidget* Widget() const { return container_; }
+  // The on-screen panel's native OpenGL window (nullptr off-screen).
+  QWindow* NativeWindow() const;
+
+  // ---- The pixel-format request; changes take effect at the next creation.
+  TPFDPixelTypes PixelType() const { return pixelType_; }
+  void SetPFDPixelType(TPFDPixelTypes type);
+  TPFDFlags PFDFlags() const { return pfdFlags_; }
+  // Keeps exactly one of f_PFD_SUPPORT_GDI and f_PFD_DOUBLEBUFFER (see
+  // KeepOneBufferMode).
+  void SetPFDFlags(TPFDFlags flags);
+  std::uint8_t cColorBits() const { return colorBits_; }
+  void SetPFDNumColorBits(std::uint8_t bits);
+  std::uint8_t cDepthBits() const { return depthBits_; }
+  void SetPFDNumDepthBits(std::uint8_t bits);
+  // Accumulation buffers exist on no current platform; the value is kept.
+  std::uint8_t cAccBits() const { return accBits_; }
+  void SetPFDNumAccBits(std::uint8_t bits) { accBits_ = bits; }
+  // Multisampling: 4 samples, else 2, else none, without an error.
+  bool MultiSample() const { return multiSample_; }
+  void SetMultiSample(bool multiSample);
+
+  // Swap the buffers after the paint handler (double buffering only).
+  bool AutoSwapBuffers = true;
+
+  // ---- The bitmap font made with the context.
+  bool Font2D_Enabled = false;
+  QFont Font2D_Type() const { return font2DType_; }
+  void SetFont2DType(const QFont& font) { font2DType_ = font; }
+  int Font2D_FirstGylph = 32;
+  int Font2D_NumGylph = 96;
+
+  // ---- Events; every one passes the panel as sender.
+  NotifyEvent OnInit;    // after the context was made and made current
+  NotifyEvent OnPaint;   // the drawing handler; it makes the context current itself
+  NotifyEvent OnResize;  // every change of size
+  NotifyEvent OnError;   // after ErrorText was set by a failure
+  MouseEvent OnMouseDown, OnMouseMove, OnMouseUp;
+  WheelEvent OnMouseWheel;
+  NotifyEvent OnClick, OnDblClick, OnMouseEnter, OnMouseLeave;
+  // A press on the panel while its window is not the active one.
+  NotifyEvent OnMouseActivate;
+
+  QString ErrorText;
+
+  // ---- Size, in logical pixels; the buffers are DevicePixelRatio() larger.
+  int Width() const;
+  int Height() const;
+  void SetSize(int width, int height);
+  qreal DevicePixelRatio() const;
+  // Off-screen only: the ratio of the screen the pictures are for.
+  void SetDevicePixelRatio(qreal ratio);
+  int BufferWidth() const;
+  int BufferHeight() const;
+
+  // ---- The context.
+  // Creates the context, the enabled font and raises OnInit, once; a failure
+  // reports "Open GL Context Create Failed". Off-screen panels do this on first
+  // use; on-screen ones when their window is created.
+  void HandleNeeded();
+  bool HandleAllocated() const { return context_ != nullptr; }
+  // Frees fonts, buffers and the context; the next HandleNeeded starts anew.
+  void DestroyHandle();
+
+  bool CreateGLContext();
+  void DestroyGLContext();
+  // Makes this panel's context current (and its buffers the drawing target);
+  // returns at once when it already is.
+  bool MakeOpenGLPanelCurrent();
+  void MakeOpenGLPanelNotCurrent();
+  // Shows the drawing when the double-buffer flag is set: on screen the back
+  // buffer becomes the front one; off screen the drawing is finished.
+  void SwapBuffers();
+  // Puts this panel's context into the other panel's display-list share
+  // group. A context that exists already is made anew in the group (lists
+  // and state of the old one are gone): the enabled font is rebuilt and
+  // OnInit runs again.
+  bool PanelShareLists(TKvOpenGLPanel* other);
+
+  // Calls OnPaint and, with AutoSwapBuffers and double buffering, swaps.
+  void Paint();
+  // On screen: asks the window system for a paint. Off screen: paints now.
+  void Invalidate();
+  void Resize();
+  void Error();
+
+  // True when double buffering was requested for the current context.
+  bool DoubleBuffered() const { return doubleBuffered_; }
+  // True when the current context draws with more than one sample a pixel.
+  bool MultiSampled() const { return samples_ > 1; }
+  int Samples() const { return samples_; }
+
+  // ---- Reading the drawing back (context made current as needed).
+  // BGRA bytes of a rectangle of device pixels, bottom row first, rows
+  // rowPixels apart, straight as drawn (not premultiplied).
+  bool ReadPixels(int x, int y, int width, int height, void* bgra, int rowPixels);
+  // The whole drawing, top row first, as Format_ARGB32 with the device pixel
+  // ratio set.
+  QImage GrabFramebuffer();
+
+  // ---- Bitmap-font text.
+  // Rebuilds the panel's font from Font2D_Type, Font2D_FirstGylph and
+  // Font2D_NumGylph.
+  void Create2DFont();
+  // A font of the caller's (free it with Free2DFont); none when count < 1 or
+  // without a context.
+  std::unique_ptr<OpenGLFont2D> Create2DFont(const QFont& font, int first, int count);
+  void Free2DFont(std::unique_ptr<OpenGLFont2D> font);
+  const OpenGLFont2D* CurrentFont2D() const { return font2D_.get(); }
+  // The extent of a text in logical pixels, measured with the last bitmap
+  // font made; the font argument is not consulted.
+  QSize Get2DTextSize(std::string_view text) const;
+  QSize Get2DTextSize(const OpenGLFont2D* font, std::string_view text) const;
+  void Draw2DText(std::string_view text);
+  void Draw2DText(const OpenGLFont2D* font, std::string_view text);
+
+ private:
+  friend class PanelWindow;
+
+  void ApplyWindowFormat();
+  bool CreateContextSharing(const GlContext* share);
+  bool CreateOffscreenBuffers();
+  void ReportError(const QString& text);
+  void WindowSurfaceCreated();
+  void WindowSurfaceDestroyed();
+
+  const Mode mode_;
+  TPFDPixelTypes pixelType_ = f_PFD_TYPE_RGBA;
+  TPFDFlags pfdFlags_ = kDefaultPFDFlags;
+  std::uint8_t colorBits_ = 32, depthBits_ = 32, accBits_ = 0;
+  bool multiSample_ = false;
+  QFont font2DType_;
+
+  // Off-screen state.
+  int width_ = 0, height_ = 0;
+  qreal devicePixelRatio_ = 1.0;
+  OffscreenFramebuffer framebuffer_;
+
+  // On-screen state.
+  PanelWindow* window_ = nullptr;
+  QPointer<QWidget> container_;
+
+  std::unique_ptr<GlContext> context_;
+  bool creationTried_ = false;
+  bool doubleBuffered_ = false;
+  int samples_ = 0;
+  std::unique_ptr<OpenGLFont2D> font2D_;
+  // Metrics of the last bitmap font made, for Get2DTextSize.
+  std::shared_ptr<const OpenGLFont2D> measureFont_;
+};
+
+}  // namespace horavel
