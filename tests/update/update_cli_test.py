@@ -136,6 +136,17 @@ class Update(unittest.TestCase):
         with open(log) as f:
             self.assertEqual(set(f.read().split()), {"anonymous@"})
 
+    def test_simultaneous_checks_install_once(self):
+        self.publish("tzdata2026c.tar.gz")
+        port = self.serve()
+        command = [CLI, "--data-folder", self.data, "update", "--host", "127.0.0.1", "--port", str(port)]
+        checks = [subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                  for _ in range(3)]
+        firsts = sorted(check.communicate(timeout=120)[0].splitlines()[0] for check in checks)
+        self.assertEqual(firsts, ["result=0", "result=0", "result=1"])
+        self.assertEqual(self.versions(), ["2026c"])
+        self.assertEqual([n for n in os.listdir(self.tz) if n.startswith(".download")], [])
+
     def test_unreachable_server_fails_within_the_time_outs(self):
         self.install_2024a()
         out, seconds = self.update(free_port())
