@@ -1,0 +1,236 @@
+#include "app/strip/clock_face.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+
+#include "ui/gl/bitmap_font.h"
+
+namespace horavel {
+
+void SetClockPanelState() {
+  glClearColor(0, 0, 0, 0);
+  glClearDepth(1.0);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+  glShadeModel(GL_SMOOTH);
+
+  // Light 1 (not 0) above the dial.
+  const GLfloat ambient[] = {0, 0, 0, 1};
+  const GLfloat diffuse[] = {0.4f, 0.4f, 0.4f, 1};
+  const GLfloat specular[] = {0.5f, 0.5f, 0.5f, 1};
+  const GLfloat position[] = {0, 12, 0, 1};
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glLightfv(GL_LIGHT1, GL_AMBIENT, ambient);
+  glLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
+  glLightfv(GL_LIGHT1, GL_SPECULAR, specular);
+  glLightfv(GL_LIGHT1, GL_POSITION, position);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT1);
+
+  // The current colour sets ambient and diffuse; specular stays white.
+  glColorMaterial(GL_FRONT, GL_AMBIENT_AND_DIFFUSE);
+  glEnable(GL_COLOR_MATERIAL);
+  const GLfloat white[] = {1, 1, 1, 1};
+  glMaterialfv(GL_FRONT, GL_AMBIENT, white);
+  glMaterialfv(GL_FRONT, GL_DIFFUSE, white);
+  glMaterialfv(GL_FRONT, GL_SPECULAR, white);
+  glMaterialf(GL_FRONT, GL_SHININESS, 127);
+
+  glPolygonMode(GL_FRONT, GL_FILL);
+  glCullFace(GL_BACK);
+  glEnable(GL_CULL_FACE);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+void ClockFaceLists::Compile() {
+  if (base_ != 0) return;
+  base_ = glGenLists(kItemCount);
+  if (base_ == 0) return;
+  GLUquadric* quadric = gluNewQuadric();
+  gluQuadricNormals(quadric, GLU_SMOOTH);
+  gluQuadricDrawStyle(quadric, GLU_FILL);
+  auto compile = [&](Item item, auto draw) {
+    glNewList(base_ + item, GL_COMPILE);
+    draw();
+    glEndList();
+  };
+  // GLU's angles: 0° along +y, 90° along +x; 270° sweeping 180° is the upper
+  // half, 90° sweeping 180° the lower one.
+  compile(kBand, [&] { gluPartialDisk(quadric, 1.9, 6.6, 30, 5, 270, 180); });
+  compile(kDisc, [&] { gluDisk(quadric, 0, 0.9, 16, 1); });
+  compile(kFaceUpperRing, [&] { gluPartialDisk(quadric, 6.5, 11.6, 30, 6, 270, 180); });
+  compile(kFaceCentre, [&] { gluPartialDisk(quadric, 0, 2, 30, 2, 270, 180); });
+  compile(kFaceLowerHalf, [&] { gluPartialDisk(quadric, 0, 11.6, 30, 12, 90, 180); });
+  compile(kFaceWhole, [&] { gluDisk(quadric, 0, 11.6, 30, 12); });
+  compile(kRim, [&] { gluDisk(quadric, 11.5, 12.5, 60, 2); });
+  compile(kHourMarks, [&] {
+    glNormal3f(0, 0, 1);
+    for (int angle = 0; angle < 360; angle += 30) {
+      const float inner = angle % 90 == 0 ? 8.0f : 10.0f;
+      glPushMatrix();
+      glRotatef(static_cast<float>(angle), 0, 0, 1);
+      glBegin(GL_QUADS);
+      glVertex2f(0.5f, 11);
+      glVertex2f(-0.5f, 11);
+      glVertex2f(-0.5f, inner);
+      glVertex2f(0.5f, inner);
+      glEnd();
+      glPopMatrix();
+    }
+  });
+  // Hands are thin wedges: the disk's centre is the tip, the arc the base.
+  compile(kHourHand, [&] { gluPartialDisk(quadric, 0, 8, 3, 8, -8, 16); });
+  compile(kMinuteHand, [&] { gluPartialDisk(quadric, 0, 11, 2, 11, -4, 7.5); });
+  compile(kSecondHand, [&] { gluPartialDisk(quadric, 0, 11, 2, 11, -2, 5); });
+  compile(kCentreRed, [&] { gluDisk(quadric, 0, 1.25, 30, 2); });
+  compile(kCentreDot, [&] { gluDisk(quadric, 0, 0.25, 4, 1); });
+  gluDeleteQuadric(quadric);
+}
+
+void ClockFaceLists::Call(Item item) const {
+  glCallList(base_ + item);
+}
+
+namespace {
+
+// Draws a list after moving to depth z.
+void AtDepth(const ClockFaceLists& lists, ClockFaceLists::Item item, float z) {
+  glPushMatrix();
+  glTranslatef(0, 0, z);
+  lists.Call(item);
+  glPopMatrix();
+}
+
+// A Sun or Moon disc on a track of the band; fraction 0 is the rising end.
+void BandDisc(const ClockFaceLists& lists, double fraction, bool clockwise, float track) {
+  double angle = fraction * 180.0 + 90.0;
+  if (clockwise) angle = -angle;
+  glPushMatrix();
+  glRotated(angle, 0, 0, 1);
+  glTranslatef(0, -track, 0);
+  lists.Call(ClockFaceLists::kDisc);
+  glPopMatrix();
+}
+
+// A hand pointing at angle degrees clockwise from 12; its tip lies length
+// units from the centre. The angle is taken modulo a turn first so that a
+// day's worth of second-hand degrees keeps its precision.
+void Hand(const ClockFaceLists& lists, ClockFaceLists::Item item, double angle, float z, float length) {
+  glPushMatrix();
+  glTranslatef(0, 0, z);
+  glRotated(-std::fmod(angle, 360.0) - 180.0, 0, 0, 1);
+  glTranslatef(0, -length, 0);
+  lists.Call(item);
+  glPopMatrix();
+}
+
+void DifferenceText(const ClockFaceState& state, const OpenGLFont2D& font, int width, int height) {
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, width, 0, height, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  const int textWidth = MeasureBitmapText(font, state.differenceText).width();
+  glColor4ub(16, 16, 16, 255);
+  glRasterPos2d(width / 2 - textWidth / 2, 0.33 * height);
+  DrawBitmapText(&font, state.differenceText);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_LIGHTING);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+}
+
+}  // namespace
+
+void DrawClockFace(const ClockFaceState& state, const ClockFaceLists& lists, const OpenGLFont2D* font,
+                   int width, int height) {
+  using L = ClockFaceLists;
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(45.0, static_cast<double>(width) / height, 0.1, 100.0);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glTranslatef(0, 2, 0);
+
+  if (state.skybandMode != 0) {
+    const bool clockwise = state.skybandMode == 1;
+    glPushMatrix();
+    glTranslatef(0, 0, -36.1f);
+    if (state.sunFraction >= 0) {
+      glColor3ub(111, 207, 255);
+    } else {
+      glColor3ub(0, 31, 63);
+    }
+    lists.Call(L::kBand);
+    if (state.sunFraction >= 0) {
+      glColor3ub(255, 254, 128);
+      BandDisc(lists, state.sunFraction, clockwise, state.outerSun ? 5.3f : 3.2f);
+    }
+    if (state.moonFraction >= 0) {
+      glColor3ub(128, 128, 128);
+      BandDisc(lists, state.moonFraction, clockwise, state.outerSun ? 3.2f : 5.3f);
+    }
+    glPopMatrix();
+    // The face covers all but the band between radius 2 and 6.5 above the centre.
+    glColor4ub(255, 255, 255, state.opacity);
+    AtDepth(lists, L::kFaceUpperRing, -36);
+    AtDepth(lists, L::kFaceCentre, -36);
+    AtDepth(lists, L::kFaceLowerHalf, -36);
+  } else {
+    glColor4ub(255, 255, 255, state.opacity);
+    AtDepth(lists, L::kFaceWhole, -36);
+  }
+
+  glColor3f(1, 0, 0);
+  AtDepth(lists, L::kRim, -35.9f);
+
+  if (!state.differenceText.empty() && font != nullptr) DifferenceText(state, *font, width, height);
+
+  glColor3ub(0, 0, 0);
+  AtDepth(lists, L::kHourMarks, -35.9f);
+
+  if (state.arrowShown) {
+    const float s = static_cast<float>(state.arrowSide);
+    glDisable(GL_LIGHTING);
+    glLineWidth(1);
+    glColor3ub(state.arrowColour[0], state.arrowColour[1], state.arrowColour[2]);
+    glPushMatrix();
+    glTranslatef(6 * s, 7, -35.9f);
+    glBegin(GL_LINES);
+    glVertex2f(2 * s, 0);
+    glVertex2f(-s, 0);
+    glVertex2f(2 * s, 0);
+    glVertex2f(s, 1);
+    glVertex2f(2 * s, 0);
+    glVertex2f(s, -1);
+    glEnd();
+    glPopMatrix();
+    glEnable(GL_LIGHTING);
+  }
+
+  const double secs = state.secondsOfDay;
+  glDisable(GL_LIGHTING);
+  glColor3ub(0, 0, 0);
+  Hand(lists, L::kHourHand, secs / 43200.0 * 360.0, -35.8f, 8);
+  Hand(lists, L::kMinuteHand, secs / 3600.0 * 360.0, -35.7f, 11);
+  glEnable(GL_LIGHTING);
+  glColor3f(1, 0, 0);
+  Hand(lists, L::kSecondHand, secs / 60.0 * 360.0, -35.6f, 11);
+  AtDepth(lists, L::kCentreRed, -35.5f);
+  glColor3ub(0, 0, 0);
+  AtDepth(lists, L::kCentreDot, -35.4f);
+}
+
+}  // namespace horavel

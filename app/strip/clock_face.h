@@ -1,0 +1,71 @@
+// What one clock face shows, and its drawing with OpenGL: a dial with hour
+// marks and three hands, optionally a sky band with the Sun and the Moon
+// travelling from rising to setting, a blinking arrow before a clock change
+// and the time difference to the home clock.
+//
+// The scene: the eye at the origin looking along -z, a 45° perspective; the
+// dial lies between z = -36.1 and z = -35.4 and sits two units above the
+// picture's centre, leaving room for the label. One unit is the dial's scale:
+// the white face has radius 11.6, the red rim reaches 12.5.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace horavel {
+
+struct OpenGLFont2D;
+
+struct ClockFaceState {
+  double secondsOfDay = 0.0;  // local time since midnight, in seconds
+  int skybandMode = 0;        // 0 no band, 1 clockwise motion, 2 counterclockwise
+  double sunFraction = -1.0;  // 0 at rising .. 1 at setting; below 0: not up
+  double moonFraction = -1.0;
+  bool outerSun = false;  // the Sun on the outer track (the Moon then inside)
+  std::uint8_t opacity = 255;
+  bool arrowShown = false;
+  int arrowSide = 1;  // 1: at the right, pointing right (forward); -1: left
+  std::array<std::uint8_t, 3> arrowColour{};
+  std::string differenceText;  // empty: none shown
+};
+
+// The OpenGL state that faces are drawn with; set once per context.
+void SetClockPanelState();
+
+// The parts of the scene that never change, compiled into display lists of
+// the current context (once per context).
+class ClockFaceLists {
+ public:
+  enum Item : int {
+    kBand,
+    kDisc,
+    kFaceUpperRing,
+    kFaceCentre,
+    kFaceLowerHalf,
+    kFaceWhole,
+    kRim,
+    kHourMarks,
+    kHourHand,
+    kMinuteHand,
+    kSecondHand,
+    kCentreRed,
+    kCentreDot,
+    kItemCount
+  };
+
+  void Compile();
+  bool IsCompiled() const { return base_ != 0; }
+  void Call(Item item) const;
+
+ private:
+  unsigned base_ = 0;
+};
+
+// Draws the face into the current viewport (and scissor box), which is width
+// by height logical pixels. Clears colour and depth first. font draws the
+// difference text (none: no text).
+void DrawClockFace(const ClockFaceState& state, const ClockFaceLists& lists, const OpenGLFont2D* font,
+                   int width, int height);
+
+}  // namespace horavel
