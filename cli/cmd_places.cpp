@@ -1,0 +1,165 @@
+// horavel-cli places countries|cities|nearest|find: the GeoNames tables and
+// the nearest-place grid, as the location dialog and the globe see them.
+#include <charconv>
+#include <cmath>
+#include <iostream>
+
+#include "app/settings/data_folder.h"
+#include "cli/command.h"
+#include "engine/places/kvcountry.h"
+#include "engine/places/kvgeoname.h"
+#include "engine/places/nearest_grid.h"
+
+namespace horavel::cli {
+
+namespace {
+
+constexpr int kGridWidth = 1000;  // the program's grid
+constexpr int kGridHeight = 500;
+
+struct PlacesOptions {
+  std::string country;
+  std::string name;
+  std::string admin1;
+  double latitude = 0.0;   // degrees
+  double longitude = 0.0;  // degrees
+};
+
+// Degrees from arc-seconds, without the noise of the conversion (GeoNames
+// gives at most 5 decimals).
+double Degrees(double arcseconds) {
+  return std::round(arcseconds / 3600.0 * 1e7) / 1e7;
+}
+
+std::string FormatNumber(double value) {
+  char buffer[32];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, ec == std::errc() ? end : buffer);
+}
+
+void LoadPlaces(const Globals& globals) {
+  const auto path = DataPaths{globals.DataFolder()}.Cities();
+  if (LoadGeonames(path) < 0) throw Failure("cannot read " + path.string());
+}
+
+nlohmann::json PlaceJson(int index) {
+  const KvGeoname& p = Geonames()[index];
+  return {{"index", index},
+          {"name", p.Name},
+          {"asciiname", p.AsciiName},
+          {"country", p.CountryCode},
+          {"admin1", p.Admin1},
+          {"lat", Degrees(p.Latitude)},
+          {"lng", Degrees(p.Longitude)},
+          {"population", p.Population},
+          {"elevation", p.Elevation},
+          {"zone", p.TimeZone}};
+}
+
+void PrintPlace(int index, const Globals& globals) {
+  if (index < 0) {
+    if (globals.json) {
+      PrintJson(nullptr);
+    } else {
+      std::cout << "none\n";
+    }
+    return;
+  }
+  const KvGeoname& p = Geonames()[index];
+  if (globals.json) {
+    PrintJson(PlaceJson(index));
+  } else {
+    std::cout << index << '\t' << p.Name << '\t' << p.Admin1 << '\t' << p.Population << '\t'
+              << FormatNumber(Degrees(p.Latitude)) << '\t' << FormatNumber(Degrees(p.Longitude)) << '\t'
+              << p.Elevation << '\t' << p.TimeZone << '\n';
+  }
+}
+
+void ListCountries(const Globals& globals) {
+  const auto path = DataPaths{globals.DataFolder()}.Countries();
+  if (LoadCountries(path) < 0) throw Failure("cannot read " + path.string());
+  nlohmann::json out = nlohmann::json::array();
+  for (const KvCountry& country : Countries()) {
+    if (globals.json) {
+      out.push_back({{"name", country.Name}, {"code", country.IsoCode}});
+    } else {
+      std::cout << country.Name << '\t' << country.IsoCode << '\n';
+    }
+  }
+  if (globals.json) PrintJson(out);
+}
+
+// The places the location dialog lists for a country, in its order.
+void ListCities(const Globals& globals, const PlacesOptions& options) {
+  LoadPlaces(globals);
+  const int first = FindFirstGeonameOfCountry(options.country);
+  if (first < 0) throw Failure("no places for the country code " + options.country);
+  const std::string_view code = std::string_view(options.country).substr(0, 2);
+  nlohmann::json out = nlohmann::json::array();
+  for (int i = first; i < static_cast<int>(Geonames().size()) && Geonames()[i].CountryCode == code; ++i) {
+    if (globals.json) {
+      out.push_back(PlaceJson(i));
+    } else {
+      PrintPlace(i, globals);
+    }
+  }
+  if (globals.json) PrintJson(out);
+}
+
+void Nearest(const Globals& globals, const PlacesOptions& options) {
+  LoadPlaces(globals);
+  const auto grid = BuildNearestGeonameGrid(kGridWidth, kGridHeight);
+  const int cell =
+      NearestGridCell(options.latitude * 3600.0, options.longitude * 3600.0, kGridWidth, kGridHeight);
+  PrintPlace(grid[cell], globals);
+}
+
+void Find(const Globals& globals, const PlacesOptions& options) {
+  if (options.country.substr(0, 2) == "US" && options.admin1.empty()) {
+    throw UsageError(
+        "places in the US are found by name and state code (ADMIN1), such as: find US Boston MA");
+  }
+  LoadPlaces(globals);
+  PrintPlace(FindGeoname(options.country, options.admin1, options.name), globals);
+}
+
+void RegisterPlaces(CLI::App& app, Globals& globals) {
+  auto* places =
+      app.add_subcommand("places", "GeoNames countries and places, and the nearest place to a point");
+  places->require_subcommand(1);
+  auto options = std::make_shared<PlacesOptions>();
+
+  places->add_subcommand("countries", "Every country: name and ISO code, sorted by name")
+      ->callback([&globals] { ListCountries(globals); });
+
+  auto* cities = places->add_subcommand(
+      "cities",
+      "The places of a country as the location dialog lists them: index, name, admin1, population, "
+      "lat, lng, elevation, zone");
+  cities->add_option("CC", options->country, "Two-letter ISO country code")->required();
+  cities->callback([&globals, options] { ListCities(globals, *options); });
+
+  auto* nearest =
+      places->add_subcommand("nearest", "The nearest-place grid's place for a point, or \"none\"");
+  nearest->add_option("LAT", options->latitude, "Latitude in degrees, north positive")
+      ->required()
+      ->check(CLI::Range(-90.0, 90.0));
+  nearest->add_option("LNG", options->longitude, "Longitude in degrees, east positive")
+      ->required()
+      ->check(CLI::Range(-180.0, 180.0));
+  nearest->callback([&globals, options] { Nearest(globals, *options); });
+
+  auto* find =
+      places->add_subcommand("find", "A place by country, name and (US only) state code, or \"none\"");
+  find->add_option("CC", options->country, "Two-letter ISO country code")->required();
+  find->add_option("NAME", options->name, "The place's name (UTF-8), exactly as GeoNames writes it")
+      ->required();
+  find->add_option("ADMIN1", options->admin1, "Admin1 code; the state code for US places");
+  find->callback([&globals, options] { Find(globals, *options); });
+}
+
+const CommandRegistrar kPlaces("places", &RegisterPlaces);
+
+}  // namespace
+
+}  // namespace horavel::cli

@@ -1,0 +1,68 @@
+// Reading the places' and stars' text files line by line, from memory or
+// from a file, with lines of any length; and the problems a loader reports.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace horavel {
+
+// One line a loader skipped: which file, which line (1 first), and why.
+struct KvLoadProblem {
+  std::string file;
+  int line = 0;
+  std::string what;
+};
+
+// A source of lines split at LF; a CR before the LF is dropped, and so is a
+// UTF-8 byte-order mark at the start. The text after the last LF is a line
+// when it is not empty.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  // The next line, valid until the next call; false at the end.
+  virtual bool Next(std::string_view& line) = 0;
+  // The number of the line Next gave last (1 first).
+  int Number() const { return number_; }
+
+ protected:
+  int number_ = 0;
+};
+
+// Lines of text in memory.
+class LineCursor : public LineSource {
+ public:
+  explicit LineCursor(std::string_view text);
+  bool Next(std::string_view& line) override;
+
+ private:
+  std::string_view rest_;
+};
+
+// Lines of a file, read in blocks: a large file is never held whole.
+class FileLines : public LineSource {
+ public:
+  // Opens the file; Open() is false when it cannot be read.
+  explicit FileLines(const std::filesystem::path& path);
+  bool Open() const { return file_ != nullptr; }
+  bool Next(std::string_view& line) override;
+
+ private:
+  struct Closer {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  std::unique_ptr<std::FILE, Closer> file_;
+  std::string buffer_;
+  std::size_t start_ = 0;  // the unread text is buffer_[start_, end_)
+  std::size_t end_ = 0;
+  bool eof_ = false;
+};
+
+// The tab-separated fields of a line: fields[i] is column i + 1. Returns the
+// number of fields, at most maxFields (the last one then holds the rest).
+int SplitTabs(std::string_view line, std::string_view* fields, int maxFields);
+
+}  // namespace horavel
