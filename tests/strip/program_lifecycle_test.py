@@ -1,4 +1,5 @@
-"""The strip program starts, stays up and closes in order on SIGTERM."""
+"""The strip program as a process: it stays up, closes in order on SIGTERM,
+runs once per data folder, and starts again at once after kill -9."""
 import os
 import signal
 import subprocess
@@ -11,18 +12,62 @@ PROGRAM = os.environ["HORAVEL_PROGRAM"]
 
 @unittest.skipUnless(os.environ.get("DISPLAY"), "needs an X server (run the tests through scripts/run-tests)")
 class Lifecycle(unittest.TestCase):
+    def setUp(self):
+        self.appdata = tempfile.TemporaryDirectory()
+        self.env = dict(os.environ, APPDATA=self.appdata.name, QT_QPA_PLATFORM="xcb")
+        self.procs = []
+
+    def tearDown(self):
+        for proc in self.procs:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        self.appdata.cleanup()
+
+    def start(self):
+        proc = subprocess.Popen([PROGRAM], env=self.env, stdin=subprocess.DEVNULL)
+        self.procs.append(proc)
+        return proc
+
+    def assert_running(self, proc, seconds=1.5):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self.assertIsNone(proc.poll(), "the program ended by itself")
+            time.sleep(0.1)
+
     def test_sigterm_is_an_orderly_close(self):
-        with tempfile.TemporaryDirectory() as appdata:
-            env = dict(os.environ, APPDATA=appdata, QT_QPA_PLATFORM="xcb")
-            proc = subprocess.Popen([PROGRAM], env=env, stdin=subprocess.DEVNULL)
-            try:
-                time.sleep(1.5)
-                self.assertIsNone(proc.poll(), "the program ended by itself")
-                proc.send_signal(signal.SIGTERM)
-                self.assertEqual(proc.wait(timeout=10), 0)
-            finally:
-                if proc.poll() is None:
-                    proc.kill()
+        proc = self.start()
+        self.assert_running(proc)
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(timeout=10), 0)
+
+    def test_a_second_start_ends_and_the_first_runs_on(self):
+        first = self.start()
+        self.assert_running(first)
+        second = self.start()
+        self.assertEqual(second.wait(timeout=10), 0)
+        self.assert_running(first, 0.5)
+
+    def test_another_data_folder_runs_beside(self):
+        first = self.start()
+        self.assert_running(first)
+        with tempfile.TemporaryDirectory() as other:
+            env = dict(self.env, APPDATA=other)
+            beside = subprocess.Popen([PROGRAM], env=env, stdin=subprocess.DEVNULL)
+            self.procs.append(beside)
+            self.assert_running(beside)
+            beside.send_signal(signal.SIGTERM)
+            self.assertEqual(beside.wait(timeout=10), 0)
+
+    def test_a_start_right_after_kill_9_runs(self):
+        killed = self.start()
+        self.assert_running(killed)
+        killed.send_signal(signal.SIGKILL)
+        killed.wait(timeout=10)
+        again = self.start()
+        self.assert_running(again)
+        again.send_signal(signal.SIGTERM)
+        self.assertEqual(again.wait(timeout=10), 0)
 
 
 if __name__ == "__main__":

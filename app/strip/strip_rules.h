@@ -1,0 +1,51 @@
+// The small rules of the strip's refresh, kept apart from the window so that
+// they read (and test) on their own.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <string>
+#include <string_view>
+
+#include "engine/time/kvtime.h"
+
+namespace horavel {
+
+// The instant truncated down to a whole second.
+KvTime TruncateToSecond(KvTime t);
+
+// Whether blinking parts (the change arrow) show at the shown instant: on the
+// even seconds of its day while the strip shows the present; always while
+// it shows a chosen moment.
+bool BlinkFlag(KvTime shown, bool showingNow);
+
+// The strip's size for a number of clocks in a row or a column.
+QSize StripSizeFor(int clockCount, int clockSize, bool horizontal);
+
+// The top-left corner that keeps at least one clock square of a window inside
+// the virtual desktop (the union of all screens; its left and top may be
+// negative).
+QPoint KeepReachable(const QRect& window, const QRect& desktop, int clockSize);
+
+// The clock at a point of the strip, or -1 outside the clocks.
+int ClockIndexAt(QPoint point, int clockCount, int clockSize, bool horizontal);
+
+// Collects the names of the clocks whose offset or abbreviation changed.
+class ChangeAnnouncement {
+ public:
+  void Add(std::string_view name);
+  bool Empty() const { return count_ == 0; }
+  // "Your clocks have been adjusted in: " and the names, separated by ", ".
+  const std::string& Message() const { return message_; }
+
+ private:
+  int count_ = 0;
+  std::string message_ = "Your clocks have been adjusted in: ";
+};
+
+// The place of a clock in hints: its name, or its latitude and longitude as
+// signed degrees, minutes and seconds with hemisphere letters.
+std::string PlaceText(std::string_view name, double latitude, double longitude);
+
+}  // namespace horavel

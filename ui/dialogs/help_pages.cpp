@@ -1,0 +1,64 @@
+#include "ui/dialogs/help_pages.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+
+namespace horavel {
+
+namespace {
+
+QString g_base;
+std::function<void(const QUrl&)> g_opener;
+
+void Open(const QUrl& url) {
+  if (!url.isValid() || url.isEmpty()) return;
+  if (g_opener) {
+    g_opener(url);
+  } else {
+    QDesktopServices::openUrl(url);
+  }
+}
+
+}  // namespace
+
+void SetHelpBase(const QString& base) {
+  g_base = base.trimmed();
+  while (g_base.endsWith('/')) g_base.chop(1);
+}
+
+QString InstalledHelpFolder() {
+  // Installed: <prefix>/bin/horavel and <prefix>/share/horavel/help. Run from
+  // the build folder: the pages in the source tree.
+  const QStringList candidates = {
+      QCoreApplication::applicationDirPath() + "/../share/horavel/help",
+      QStringLiteral(HORAVEL_SOURCE_SHARE "/horavel/help"),
+  };
+  for (const QString& folder : candidates) {
+    if (QFileInfo::exists(folder + "/index.html")) return QDir(folder).canonicalPath();
+  }
+  return {};
+}
+
+QUrl HelpPageUrl(const QString& path) {
+  if (!g_base.isEmpty()) return QUrl(g_base + path);
+  const QString folder = InstalledHelpFolder();
+  if (folder.isEmpty()) return {};
+  // "/horavel/help/x" is the page x/index.html of the help folder.
+  QString relative = path.mid(QString(kHelpMain).size());
+  if (relative.startsWith('/')) relative.remove(0, 1);
+  const QString file = relative.isEmpty() ? folder + "/index.html" : folder + "/" + relative + "/index.html";
+  return QUrl::fromLocalFile(file);
+}
+
+QUrl WebSiteUrl() {
+  if (!g_base.isEmpty()) return QUrl(g_base + "/");
+  return HelpPageUrl(kHelpMain);
+}
+
+void OpenHelpPage(const QString& path) { Open(HelpPageUrl(path)); }
+void OpenWebSite() { Open(WebSiteUrl()); }
+void SetUrlOpener(std::function<void(const QUrl&)> opener) { g_opener = std::move(opener); }
+
+}  // namespace horavel

@@ -1,0 +1,203 @@
+#include "ui/dialogs/kvanglepairdlg.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <QStatusTipEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "engine/time/kvangle.h"
+#include "engine/time/kvstd.h"
+#include "ui/dialogs/kvupdown.h"
+
+namespace horavel {
+
+namespace {
+
+constexpr double kTurn = 1296000.0;
+constexpr double kHalfTurn = 648000.0;
+constexpr double kQuarterTurn = 324000.0;
+constexpr double kSpinStep = 18000.0;  // 5 degrees
+constexpr double kSameAngle = 0.015;   // arc-seconds
+const char* const kResizeHint = "You can resize this dialog";
+
+// Checks or clears one radio button of an exclusive group; clearing the
+// checked one leaves the group with none checked.
+void SetChecked(QRadioButton* button, bool checked) {
+  if (button->isChecked() == checked) return;
+  button->setAutoExclusive(false);
+  button->setChecked(checked);
+  button->setAutoExclusive(true);
+}
+
+QRadioButton* MakeRadio(QWidget* parent, const char* text, int top) {
+  auto* button = new QRadioButton(QString::fromUtf8(text), parent);
+  button->setGeometry(8, top, 132, 17);
+  return button;
+}
+
+QGroupBox* MakeGroup(QWidget* parent, const char* title, int left) {
+  auto* group = new QGroupBox(QString::fromUtf8(title), parent);
+  group->setGeometry(left, 4, 148, 118);
+  return group;
+}
+
+// The angle typed as sexagesimal text, brought to -648000 .. +648000.
+double TypedAngle(const QString& text, char negativeLetter) {
+  return KvAngle::FromText(text.toUtf8().toStdString(), negativeLetter).ToSignedArcseconds();
+}
+
+}  // namespace
+
+TKvAnglePairDlg::TKvAnglePairDlg(QWidget* owner, const double& longitude, const double& latitude)
+    : TKvStdDlg(owner), Latitude(latitude), Longitude(longitude) {
+  setWindowTitle("AnglePair");
+  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+  setToolTip(kResizeHint);
+  MainPanel->setMinimumSize(288, 323);
+
+  MapPanel = new QFrame(MainPanel);
+  MapPanel->setObjectName("MapPanel");
+  auto* mapLayout = new QVBoxLayout(MapPanel);
+  mapLayout->setContentsMargins(4, 0, 4, 0);
+  APImageBox = new QFrame(MapPanel);
+  APImageBox->setObjectName("APImageBox");
+  APImageBox->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  APImageBox->setMinimumSize(100, 60);
+  auto* mapText = new QVBoxLayout(APImageBox);
+  mapText->addWidget(new QLabel("Map", APImageBox), 0, Qt::AlignCenter);
+  mapLayout->addWidget(APImageBox);
+  MainLayout()->addWidget(MapPanel, 1);
+
+  CtlPanel = new QWidget(MainPanel);
+  CtlPanel->setObjectName("CtlPanel");
+  CtlPanel->setFixedHeight(126);
+  CtlPanel->setMinimumWidth(310);
+  MainLayout()->addWidget(CtlPanel);
+
+  GroupA1 = MakeGroup(CtlPanel, "L&atitude", 4);
+  NPBtn = MakeRadio(GroupA1, "&North Pole", 16);
+  EBtn = MakeRadio(GroupA1, "&Equator", 33);
+  SPBtn = MakeRadio(GroupA1, "&South Pole", 50);
+  A1Edt = new QLineEdit(GroupA1);
+  A1Edt->setGeometry(8, 88, 111, 21);
+  A1UD = new TKvUpDown(Qt::Vertical, GroupA1);
+  A1UD->setGeometry(119, 88, 21, 21);
+
+  GroupA2 = MakeGroup(CtlPanel, "L&ongitude", 157);
+  A0Btn = MakeRadio(GroupA2, "&0", 16);
+  A90Btn = MakeRadio(GroupA2, "&90", 33);
+  A180Btn = MakeRadio(GroupA2, "&180", 50);
+  A270Btn = MakeRadio(GroupA2, "&270", 67);
+  A2Edt = new QLineEdit(GroupA2);
+  A2Edt->setGeometry(8, 88, 111, 21);
+  A2UD = new TKvUpDown(Qt::Horizontal, GroupA2);
+  A2UD->setGeometry(120, 88, 21, 21);
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setFixedHeight(19);
+  StatusBar1->setSizeGripEnabled(false);
+  StatusBar1->showMessage(kResizeHint);
+  FrameLayout()->addWidget(StatusBar1);
+  ButtonPanel->setMinimumHeight(323);
+
+  connect(NPBtn, &QRadioButton::clicked, this, &TKvAnglePairDlg::NPBtnClick);
+  connect(EBtn, &QRadioButton::clicked, this, &TKvAnglePairDlg::EBtnClick);
+  connect(SPBtn, &QRadioButton::clicked, this, &TKvAnglePairDlg::SPBtnClick);
+  connect(A1Edt, &QLineEdit::editingFinished, this, &TKvAnglePairDlg::A1EdtExit);
+  connect(A1UD, &TKvUpDown::Stepped, this, &TKvAnglePairDlg::A1UDClick);
+  connect(A0Btn, &QRadioButton::clicked, this, &TKvAnglePairDlg::A0BtnClick);
+  connect(A90Btn, &QRadioButton::clicked, this, &TKvAnglePairDlg::A90BtnClick);
+  connect(A180Btn, &QRadioButton::clicked, this, &TKvAnglePairDlg::A180BtnClick);
+  connect(A270Btn, &QRadioButton::clicked, this, &TKvAnglePairDlg::A270BtnClick);
+  connect(A2Edt, &QLineEdit::editingFinished, this, &TKvAnglePairDlg::A2EdtExit);
+  connect(A2UD, &TKvUpDown::Stepped, this, &TKvAnglePairDlg::A2UDClick);
+  SetClientSize(405, 342);
+}
+
+void TKvAnglePairDlg::showEvent(QShowEvent* event) {
+  UpdateControls();
+  TKvStdDlg::showEvent(event);
+}
+
+bool TKvAnglePairDlg::event(QEvent* event) {
+  // The status bar shows the hint of whatever the mouse is over, and the
+  // dialog's own hint otherwise.
+  if (event->type() == QEvent::StatusTip) {
+    const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+    StatusBar1->showMessage(tip.isEmpty() ? QString(kResizeHint) : tip);
+    return true;
+  }
+  return TKvStdDlg::event(event);
+}
+
+void TKvAnglePairDlg::SetAngle(double& angle, double value) {
+  if (IsNear(angle, value, kSameAngle)) return;
+  angle = value;
+  UpdateControls();
+}
+
+void TKvAnglePairDlg::NPBtnClick() { SetAngle(Latitude, kQuarterTurn); }
+void TKvAnglePairDlg::EBtnClick() { SetAngle(Latitude, 0.0); }
+void TKvAnglePairDlg::SPBtnClick() { SetAngle(Latitude, -kQuarterTurn); }
+void TKvAnglePairDlg::A0BtnClick() { SetAngle(Longitude, 0.0); }
+void TKvAnglePairDlg::A90BtnClick() { SetAngle(Longitude, kQuarterTurn); }
+void TKvAnglePairDlg::A180BtnClick() { SetAngle(Longitude, kHalfTurn); }
+void TKvAnglePairDlg::A270BtnClick() { SetAngle(Longitude, 3 * kQuarterTurn); }
+void TKvAnglePairDlg::A1EdtExit() { SetAngle(Latitude, TypedAngle(A1Edt->text(), 'S')); }
+void TKvAnglePairDlg::A2EdtExit() { SetAngle(Longitude, TypedAngle(A2Edt->text(), 'W')); }
+
+void TKvAnglePairDlg::A1UDClick(int direction) {
+  Latitude += direction * kSpinStep;
+  UpdateControls();
+}
+
+void TKvAnglePairDlg::A2UDClick(int direction) {
+  Longitude += direction * kSpinStep;
+  UpdateControls();
+}
+
+void TKvAnglePairDlg::UpdateControls() {
+  Latitude = std::clamp(Latitude, -kQuarterTurn, kQuarterTurn);
+  SetChecked(NPBtn, IsNear(Latitude, kQuarterTurn, kSameAngle));
+  SetChecked(EBtn, IsNear(Latitude, 0.0, kSameAngle));
+  SetChecked(SPBtn, IsNear(Latitude, -kQuarterTurn, kSameAngle));
+  A1Edt->setText(QString::fromStdString(KvAngle::FromArcseconds(Latitude).SignedDmsText()));
+
+  Longitude -= kTurn * std::floor(Longitude / kTurn);
+  if (Longitude >= kTurn) Longitude = 0.0;  // a tiny negative angle rounds up to a whole turn
+  SetChecked(A0Btn, IsNear(Longitude, 0.0, kSameAngle));
+  SetChecked(A90Btn, IsNear(Longitude, kQuarterTurn, kSameAngle));
+  SetChecked(A180Btn, IsNear(Longitude, kHalfTurn, kSameAngle));
+  SetChecked(A270Btn, IsNear(Longitude, 3 * kQuarterTurn, kSameAngle));
+  A2Edt->setText(QString::fromStdString(KvAngle::FromArcseconds(Longitude).DmsText()));
+}
+
+TKvLatLngDlg::TKvLatLngDlg(QWidget* owner, const double& longitude, const double& latitude)
+    : TKvAnglePairDlg(owner, longitude, latitude) {
+  setWindowTitle("Latitude and Longitude");
+  Label1->setText("Specify Your Current Latitude and Longitude");
+  GroupA1->setToolTip("Specify a Latitude");
+  GroupA1->setStatusTip("Specify a Latitude");
+  GroupA2->setToolTip("Specify a Longitude");
+  GroupA2->setStatusTip("Specify a Longitude");
+  A0Btn->setText("&Greenwich");
+  A90Btn->setText("&90 Degees East");
+  A180Btn->setText("&180 Degrees West");
+  A270Btn->setText("90 Degrees &West");
+}
+
+void TKvLatLngDlg::UpdateControls() {
+  TKvAnglePairDlg::UpdateControls();
+  if (Longitude >= kHalfTurn) Longitude -= kTurn;
+  if (Longitude < -kHalfTurn) Longitude += kTurn;
+  A1Edt->setText(QString::fromStdString(KvAngle::FromArcseconds(Latitude).SignedDmsText("SN")));
+  A2Edt->setText(QString::fromStdString(KvAngle::FromArcseconds(Longitude).SignedDmsText("WE")));
+}
+
+}  // namespace horavel
