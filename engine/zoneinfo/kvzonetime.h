@@ -1,0 +1,19 @@
+// KvZoneTime: the time-zone engine's answer for one instant.
+#pragma once
+
+#include "engine/time/kvtime.h"
+
+namespace horavel {
+
+// Ut is the instant, Standard = Ut + the zone line's standard offset, Wall =
+// Standard + the saving in force (what the clock shows). A value-initialised
+// record has all three times 0 and an empty abbreviation.
+struct KvZoneTime {
+  KvTime Ut, Standard, Wall;
+  char Abbreviation[8] = {};  // NUL-terminated, at most 7 bytes of UTF-8
+
+  double Offset() const { return Wall - Ut; }        // total offset from UT
+  double Saving() const { return Wall - Standard; }  // daylight saving in force
+};
+
+}  // namespace horavel

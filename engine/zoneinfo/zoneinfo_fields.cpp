@@ -1,0 +1,150 @@
+#include "engine/zoneinfo/zoneinfo_fields.h"
+
+#include <charconv>
+
+#include "engine/time/kvstd.h"
+
+namespace horavel {
+
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         CompareNoCase(text.substr(0, prefix.size()), prefix, static_cast<int>(prefix.size())) == 0;
+}
+
+// A whole decimal integer, optionally signed; nothing else in the text.
+std::optional<int> ParseInteger(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (*first == '+') ++first;
+  int value = 0;
+  const auto [end, ec] = std::from_chars(first, last, value);
+  if (ec != std::errc() || end != last) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+int MatchKeyword(std::string_view word, std::initializer_list<std::string_view> table) {
+  if (word.empty()) return -1;
+  int index = 0;
+  for (std::string_view entry : table) {
+    if (entry.size() == word.size() && StartsWithNoCase(entry, word)) return index;
+    ++index;
+  }
+  int found = -1;
+  index = 0;
+  for (std::string_view entry : table) {
+    if (StartsWithNoCase(entry, word)) {
+      if (found >= 0) return -1;  // ambiguous, such as "Ma" or "Ju"
+      found = index;
+    }
+    ++index;
+  }
+  return found;
+}
+
+std::optional<int> ParseMonth(std::string_view text) {
+  const int index = MatchKeyword(text, {"January", "February", "March", "April", "May", "June", "July",
+                                        "August", "September", "October", "November", "December"});
+  if (index < 0) return std::nullopt;
+  return index + 1;
+}
+
+std::optional<int> ParseWeekday(std::string_view text) {
+  const int index =
+      MatchKeyword(text, {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"});
+  if (index < 0) return std::nullopt;
+  return index;
+}
+
+std::optional<int> ParseFromYear(std::string_view text) {
+  if (!text.empty() && (IsDigit(text[0]) || text[0] == '-' || text[0] == '+')) return ParseInteger(text);
+  switch (MatchKeyword(text, {"minimum", "maximum"})) {
+    case 0:
+      return kYearMin;
+    case 1:
+      return kYearMax;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<int> ParseToYear(std::string_view text, int from) {
+  if (!text.empty() && (IsDigit(text[0]) || text[0] == '-' || text[0] == '+')) return ParseInteger(text);
+  switch (MatchKeyword(text, {"minimum", "maximum", "only"})) {
+    case 0:
+      return kYearMin;
+    case 1:
+      return kYearMax;
+    case 2:
+      return from;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<KvOnDay> ParseOnDay(std::string_view text) {
+  KvOnDay on;
+  if (!text.empty() && IsDigit(text[0])) {
+    const auto day = ParseInteger(text);
+    if (!day || *day < 1 || *day > 31) return std::nullopt;
+    on.Day = *day;
+    return on;
+  }
+  if (StartsWithNoCase(text, "last") && text.size() > 4) {
+    const auto weekday = ParseWeekday(text.substr(4));
+    if (!weekday) return std::nullopt;
+    on.Kind = KvOnKind::Last;
+    on.Weekday = *weekday;
+    return on;
+  }
+  const std::size_t op = text.find_first_of("<>");
+  if (op == std::string_view::npos || op + 1 >= text.size() || text[op + 1] != '=') return std::nullopt;
+  const auto weekday = ParseWeekday(text.substr(0, op));
+  const auto day = ParseInteger(text.substr(op + 2));
+  if (!weekday || !day || *day < 1 || *day > 31) return std::nullopt;
+  on.Kind = text[op] == '>' ? KvOnKind::OnOrAfter : KvOnKind::OnOrBefore;
+  on.Weekday = *weekday;
+  on.Day = *day;
+  return on;
+}
+
+std::optional<KvTimeField> ParseTimeField(std::string_view text, std::string_view kinds) {
+  // Check the form first, so that nothing but h[:mm[:ss[.frac]]] is accepted;
+  // the value is then read as the sexagesimal helper reads it.
+  std::size_t i = 0;
+  if (i < text.size() && text[i] == '-') ++i;
+  int groups = 0;
+  bool fraction = false;
+  while (true) {
+    const std::size_t start = i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    if (i == start) return std::nullopt;
+    ++groups;
+    if (i < text.size() && text[i] == '.') {
+      const std::size_t fractionStart = ++i;
+      while (i < text.size() && IsDigit(text[i])) ++i;
+      if (i == fractionStart) return std::nullopt;
+      fraction = true;
+    }
+    if (fraction || i >= text.size() || text[i] != ':' || groups == 3) break;
+    ++i;
+  }
+  KvTimeField field;
+  if (i < text.size()) {
+    const char kind = text[i];
+    if (i + 1 != text.size() || kinds.find(kind) == std::string_view::npos) return std::nullopt;
+    field.Type = kind == 's' ? 's' : (kind == 'u' || kind == 'g' || kind == 'z') ? 'u' : 'w';
+  }
+  field.Units = ParseSexagesimal(text.substr(0, i)) * KvTime::UnitsPerSecond;
+  return field;
+}
+
+}  // namespace horavel

@@ -1,0 +1,337 @@
+// Reads the tz source format as the tz compiler does (see zic(8)): Rule, Zone
+// and Link lines with keywords and names abbreviated to any unambiguous
+// prefix, continuation lines recognised by the UNTIL of the line before them
+// (indented or not: the compact tzdata.zi writes them flush left), and the
+// one-file tzdata.zi form. A line that cannot be read is skipped and reported
+// with its file and line number; nothing is guessed.
+#include "engine/zoneinfo/zoneinfo_reader.h"
+
+#include <array>
+#include <fstream>
+#include <iterator>
+
+#include "engine/zoneinfo/zoneinfo_fields.h"
+#include "engine/zoneinfo/zoneinfo_state.h"
+
+namespace horavel {
+
+using zoneinfo_detail::State;
+using zoneinfo_detail::ZoneinfoState;
+
+namespace {
+
+constexpr std::size_t kMaxFields = 10;  // a Rule line has the most: ten
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+struct Fields {
+  std::array<std::string_view, kMaxFields> field;
+  std::size_t count = 0;  // may exceed kMaxFields: only the first ones are kept
+
+  std::string_view operator[](std::size_t i) const { return field[i]; }
+};
+
+Fields SplitFields(std::string_view line) {
+  Fields fields;
+  std::size_t i = 0;
+  while (true) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i >= line.size()) break;
+    const std::size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    if (fields.count < kMaxFields) fields.field[fields.count] = line.substr(start, i - start);
+    ++fields.count;
+  }
+  return fields;
+}
+
+bool LooksLikeAmount(std::string_view rulesName) {
+  return ParseTimeField(rulesName, "sd").has_value();
+}
+
+class SourceReader {
+ public:
+  SourceReader(ZoneinfoState& state, int fileIndex, bool linksOnly)
+      : state_(state), fileIndex_(fileIndex), linksOnly_(linksOnly) {}
+
+  void Read(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    while (!text.empty()) {
+      const std::size_t end = text.find('\n');
+      std::string_view line = text.substr(0, end);
+      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+      ++lineNumber_;
+      if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
+        line = line.substr(0, hash);
+      const Fields fields = SplitFields(line);
+      if (fields.count == 0) continue;  // blank lines do not end a zone
+      if (expectContinuation_) {
+        ZoneLine(fields, 0);
+      } else {
+        Dispatch(fields);
+      }
+    }
+  }
+
+ private:
+  void Problem(std::string what) {
+    state_.problems.push_back({state_.sourceFiles[fileIndex_], lineNumber_, std::move(what)});
+  }
+
+  void Dispatch(const Fields& fields) {
+    switch (MatchKeyword(fields[0], {"Rule", "Zone", "Link"})) {
+      case 0:
+        if (!linksOnly_) RuleLine(fields);
+        break;
+      case 1:
+        ZoneStart(fields);
+        break;
+      case 2:
+        LinkLine(fields);
+        break;
+      default:
+        Problem("unknown line type \"" + std::string(fields[0]) + "\"");
+    }
+  }
+
+  void LinkLine(const Fields& fields) {
+    if (fields.count != 3) {
+      Problem("a Link line needs 3 fields, found " + std::to_string(fields.count));
+      return;
+    }
+    state_.links.insert_or_assign(std::string(fields[2]), std::string(fields[1]));
+    state_.indexStale = true;
+  }
+
+  // A Zone line: its NAME, then the fields of a continuation line.
+  void ZoneStart(const Fields& fields) {
+    zone_ = nullptr;
+    if (fields.count < 5) {
+      Problem("a Zone line needs at least 5 fields, found " + std::to_string(fields.count));
+      expectContinuation_ = false;
+      return;
+    }
+    const std::string_view name = fields[1];
+    // Names without '/' (such as the old "EST5EDT") are not offered; their
+    // lines are passed over with the zone.
+    if (!linksOnly_ && name.find('/') != std::string_view::npos) {
+      const auto [entry, created] = state_.zones.try_emplace(std::string(name));
+      if (created) {
+        entry->second.Name = entry->first;
+        zone_ = &entry->second;
+        state_.indexStale = true;
+      } else if (!entry->second.Lines.empty() && entry->second.Lines.front().SourceFile == fileIndex_) {
+        Problem("zone " + std::string(name) + " is defined twice; the first definition is kept");
+      }
+      // A zone read from an earlier file (kvp first) keeps its definition.
+    }
+    ZoneLine(fields, 2);
+  }
+
+  // The fields GMTOFF RULES FORMAT [UNTIL...] from fields[first] on.
+  void ZoneLine(const Fields& fields, std::size_t first) {
+    const std::size_t n = fields.count - first;
+    // The UNTIL decides whether a continuation line follows, so the
+    // structure is kept even when this line is rejected.
+    expectContinuation_ = n > 3;
+    if (n < 3 || n > 7) {
+      Problem(n < 3 ? "a zone line needs GMTOFF, RULES and FORMAT" : "a zone line has too many fields");
+      return;
+    }
+    KvZoneUntil line;
+    line.SourceFile = fileIndex_;
+    line.SourceLine = lineNumber_;
+    const auto offset = ParseTimeField(fields[first], "");
+    if (!offset) return Problem("unreadable GMTOFF \"" + std::string(fields[first]) + "\"");
+    line.GmtOff = offset->Units;
+    line.RulesName = fields[first + 1];
+    line.Format = fields[first + 2];
+    line.Until = KvTime::Max();
+    if (n > 3 && !ReadUntil(fields, first + 3, n - 3, line)) return;
+    if (!zone_) return;
+    if (!zone_->Lines.empty() && line.Until <= zone_->Lines.back().Until) {
+      return Problem("UNTIL is not later than the UNTIL of the line before");
+    }
+    zone_->Lines.push_back(std::move(line));
+  }
+
+  bool ReadUntil(const Fields& fields, std::size_t first, std::size_t count, KvZoneUntil& line) {
+    const auto year = ParseFromYear(fields[first]);
+    if (!year || *year == kYearMin || *year == kYearMax) {
+      Problem("unreadable UNTIL year \"" + std::string(fields[first]) + "\"");
+      return false;
+    }
+    int month = 1;
+    if (count >= 2) {
+      const auto m = ParseMonth(fields[first + 1]);
+      if (!m) {
+        Problem("unknown month \"" + std::string(fields[first + 1]) + "\"");
+        return false;
+      }
+      month = *m;
+    }
+    KvOnDay on;
+    if (count >= 3) {
+      const auto d = ParseOnDay(fields[first + 2]);
+      if (!d) {
+        Problem("unreadable UNTIL day \"" + std::string(fields[first + 2]) + "\"");
+        return false;
+      }
+      on = *d;
+    }
+    KvTimeField time;
+    if (count >= 4) {
+      const auto t = ParseTimeField(fields[first + 3], "wsugz");
+      if (!t) {
+        Problem("unreadable UNTIL time \"" + std::string(fields[first + 3]) + "\"");
+        return false;
+      }
+      time = *t;
+    }
+    line.Until = OnDay(*year, month, on) + time.Units;
+    line.UntilType = time.Type;
+    return true;
+  }
+
+  void RuleLine(const Fields& fields) {
+    if (fields.count != 10) {
+      Problem("a Rule line needs 10 fields, found " + std::to_string(fields.count));
+      return;
+    }
+    if (fields[4] != "-") {
+      Problem("Rule TYPE \"" + std::string(fields[4]) + "\" is not supported");
+      throw KveNOTSUPPORTED(state_.sourceFiles[fileIndex_] + ":" + std::to_string(lineNumber_) +
+                            ": Rule TYPE \"" + std::string(fields[4]) + "\" is not supported");
+    }
+    auto at = std::make_unique<KvRuleAt>();
+    const auto from = ParseFromYear(fields[2]);
+    if (!from) return Problem("unreadable FROM year \"" + std::string(fields[2]) + "\"");
+    const auto to = ParseToYear(fields[3], *from);
+    if (!to) return Problem("unreadable TO year \"" + std::string(fields[3]) + "\"");
+    if (*to < *from) return Problem("TO year is before FROM year");
+    const auto month = ParseMonth(fields[5]);
+    if (!month) return Problem("unknown month \"" + std::string(fields[5]) + "\"");
+    const auto on = ParseOnDay(fields[6]);
+    if (!on) return Problem("unreadable ON day \"" + std::string(fields[6]) + "\"");
+    const auto time = ParseTimeField(fields[7], "wsugz");
+    if (!time) return Problem("unreadable AT time \"" + std::string(fields[7]) + "\"");
+    const auto save = ParseTimeField(fields[8], "sd");
+    if (!save) return Problem("unreadable SAVE \"" + std::string(fields[8]) + "\"");
+    at->From = *from;
+    at->To = *to;
+    at->Month = *month;
+    at->On = fields[6];
+    at->OnDay = *on;
+    at->At = time->Units;
+    at->AtType = time->Type;
+    at->Save = save->Units;
+    if (fields[9] != "-") at->Letters = fields[9];
+
+    if (!rule_ || ruleName_ != fields[1]) {
+      rule_ = &state_.rules.try_emplace(std::string(fields[1])).first->second;
+      ruleName_ = fields[1];
+    }
+    const KvRuleAt* line = at.get();
+    rule_->Lines.push_back(std::move(at));
+    if (line->ExpandsOnDemand()) return;
+    for (int year = line->From; year <= line->To; ++year) {
+      rule_->Transitions.emplace_hint(rule_->Transitions.end(), line->InstantIn(year), line);
+    }
+  }
+
+  ZoneinfoState& state_;
+  const int fileIndex_;
+  const bool linksOnly_;
+  int lineNumber_ = 0;
+  bool expectContinuation_ = false;
+  KvZone* zone_ = nullptr;  // receives continuation lines; null while lines are passed over
+  KvRule* rule_ = nullptr;  // the rule of the previous Rule line (they come in runs)
+  std::string ruleName_;
+};
+
+int AddSourceFile(std::string_view name) {
+  auto& files = State().sourceFiles;
+  files.emplace_back(name);
+  return static_cast<int>(files.size()) - 1;
+}
+
+void ReadText(std::string_view text, std::string_view fileName, bool linksOnly) {
+  SourceReader reader(State(), AddSourceFile(fileName), linksOnly);
+  reader.Read(text);
+}
+
+bool ReadFile(const std::filesystem::path& path, std::string_view fileName, bool linksOnly,
+              bool reportMissing) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (reportMissing) State().problems.push_back({std::string(fileName), 0, "cannot be opened"});
+    return false;
+  }
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ReadText(text, fileName, linksOnly);
+  return true;
+}
+
+// Reports zone lines that name a rule no file defines (and that are no
+// amount of saving either): they would silently run on standard time.
+void CheckRuleNames(int firstFile) {
+  auto& state = State();
+  for (const auto& [name, zone] : state.zones) {
+    for (const KvZoneUntil& line : zone.Lines) {
+      if (line.SourceFile < firstFile || line.RulesName == "-" || state.rules.count(line.RulesName) ||
+          LooksLikeAmount(line.RulesName)) {
+        continue;
+      }
+      state.problems.push_back({state.sourceFiles[line.SourceFile], line.SourceLine,
+                                "zone " + name + " names the unknown rule \"" + line.RulesName + "\""});
+    }
+  }
+}
+
+}  // namespace
+
+const std::vector<std::string>& ZoneinfoRegionFiles() {
+  static const std::vector<std::string> files = {"etcetera",    "southamerica", "northamerica", "europe",
+                                                 "australasia", "asia",         "antarctica",   "africa"};
+  return files;
+}
+
+int ReadZoneinfo(const std::filesystem::path& versionFolder) {
+  ClearZoneinfo();
+  std::error_code ec;
+  bool anyRegionFile = false;
+  for (const std::string& name : ZoneinfoRegionFiles())
+    anyRegionFile |= std::filesystem::exists(versionFolder / name, ec);
+  const bool compact = !anyRegionFile && std::filesystem::exists(versionFolder / "tzdata.zi", ec);
+  bool readAny = false;
+  // Local zones beside the version folders come first, so that they win.
+  readAny |= ReadFile(versionFolder.parent_path() / "kvp", "kvp", false, false);
+  if (compact) {
+    readAny |= ReadFile(versionFolder / "tzdata.zi", "tzdata.zi", false, true);
+  } else if (anyRegionFile) {
+    for (const std::string& name : ZoneinfoRegionFiles())
+      readAny |= ReadFile(versionFolder / name, name, false, true);
+    // The legacy and merged names that stored settings and place files use.
+    ReadFile(versionFolder / "backward", "backward", true, true);
+  }
+  CheckRuleNames(0);
+  return readAny ? static_cast<int>(State().zones.size()) : -1;
+}
+
+void ReadZoneinfoText(std::string_view text, std::string_view fileName) {
+  const int first = static_cast<int>(State().sourceFiles.size());
+  ReadText(text, fileName, false);
+  CheckRuleNames(first);
+}
+
+const std::vector<ZoneinfoProblem>& ZoneinfoProblems() {
+  return State().problems;
+}
+
+const std::vector<std::string>& ZoneinfoSourceFiles() {
+  return State().sourceFiles;
+}
+
+}  // namespace horavel

@@ -1,0 +1,52 @@
+// Reading the tz source files of one release into the zoneinfo tables.
+#pragma once
+
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace horavel {
+
+// A line that could not be read (skipped, never guessed at), or a file that
+// could not be opened.
+struct ZoneinfoProblem {
+  std::string File;  // file name as read, e.g. "europe" or "tzdata.zi"
+  int Line = 0;      // 1-based; 0 for the file as a whole
+  std::string What;
+};
+
+// Raised for a Rule line whose TYPE field is not "-": reading stops there, and
+// what was read before stays in the tables.
+class KveNOTSUPPORTED : public std::exception {
+ public:
+  explicit KveNOTSUPPORTED(std::string what) : what_(std::move(what)) {}
+  const char* what() const noexcept override { return what_.c_str(); }
+
+ private:
+  std::string what_;
+};
+
+// The region files of a release, in reading order.
+const std::vector<std::string>& ZoneinfoRegionFiles();
+
+// Clears the tables and reads a release: "../kvp" (beside the version folders,
+// optional, read first so that its zones win), the region files, then the Link
+// lines of "backward". A folder holding "tzdata.zi" and none of the region
+// files is read from that one file. Returns the number of zones read, or -1
+// when the folder holds nothing to read.
+int ReadZoneinfo(const std::filesystem::path& versionFolder);
+
+// Reads one source text into the tables as a file of that name, after what is
+// there already (tests and fuzzing; ReadZoneinfo is the program's way in).
+void ReadZoneinfoText(std::string_view text, std::string_view fileName);
+
+// The problems met since the tables were last cleared.
+const std::vector<ZoneinfoProblem>& ZoneinfoProblems();
+
+// The names of the files read since the tables were last cleared (indexed by
+// KvZoneUntil::SourceFile).
+const std::vector<std::string>& ZoneinfoSourceFiles();
+
+}  // namespace horavel

@@ -1,0 +1,153 @@
+#include "engine/zoneinfo/zoneinfo_tables.h"
+
+#include <unordered_map>
+
+#include "engine/zoneinfo/zone_cache.h"
+#include "engine/zoneinfo/zoneinfo_fields.h"
+#include "engine/zoneinfo/zoneinfo_state.h"
+
+namespace horavel {
+
+namespace zoneinfo_detail {
+
+ZoneinfoState& State() {
+  static ZoneinfoState state;
+  return state;
+}
+
+}  // namespace zoneinfo_detail
+
+using zoneinfo_detail::State;
+
+namespace {
+
+// Lines spanning more years than this are expanded on demand, like open-ended
+// ones, so that no line can make the reader loop over millions of years.
+constexpr int kLongestLoadedSpan = 400;
+// Links are followed at most this often; a longer chain is taken for a cycle.
+constexpr int kMaxLinkHops = 64;
+
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
+// Every zone and link name mapped to its zone, so that the per-second
+// look-ups of every clock cost one hash instead of map and link walks.
+using NameIndex = std::unordered_map<std::string, KvZone*, NameHash, std::equal_to<>>;
+
+NameIndex& Index() {
+  static NameIndex index;
+  return index;
+}
+
+KvZone* FollowLinks(std::string_view name) {
+  auto& state = State();
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    if (auto zone = state.zones.find(name); zone != state.zones.end()) return &zone->second;
+    const auto link = state.links.find(name);
+    if (link == state.links.end()) return nullptr;
+    name = link->second;
+  }
+  return nullptr;
+}
+
+void RebuildIndex() {
+  auto& state = State();
+  NameIndex& index = Index();
+  index.clear();
+  index.reserve(state.zones.size() + state.links.size());
+  for (auto& [name, zone] : state.zones) index.emplace(name, &zone);
+  for (const auto& [name, target] : state.links) {
+    if (KvZone* zone = FollowLinks(name)) index.emplace(name, zone);
+  }
+  state.indexStale = false;
+}
+
+}  // namespace
+
+bool KvRuleAt::ExpandsOnDemand() const {
+  return From == kYearMin || To == kYearMax || static_cast<long long>(To) - From > kLongestLoadedSpan;
+}
+
+KvTime KvRuleAt::InstantIn(int year) const {
+  return horavel::OnDay(year, Month, OnDay) + At;
+}
+
+KvZone::KvZone() = default;
+KvZone::~KvZone() = default;
+KvZone::KvZone(KvZone&&) noexcept = default;
+KvZone& KvZone::operator=(KvZone&&) noexcept = default;
+
+const KvZoneTable& Zones() {
+  return State().zones;
+}
+const KvRuleTable& Rules() {
+  return State().rules;
+}
+const KvLinkTable& Links() {
+  return State().links;
+}
+
+void ClearZoneinfo() {
+  auto& state = State();
+  Index().clear();
+  state.zones.clear();  // the zones own their resolution caches
+  state.rules.clear();
+  state.links.clear();
+  state.problems.clear();
+  state.sourceFiles.clear();
+  state.indexStale = true;
+}
+
+KvZone* FindZone(std::string_view name) {
+  if (State().indexStale) RebuildIndex();
+  const NameIndex& index = Index();
+  const auto found = index.find(name);
+  return found == index.end() ? nullptr : found->second;
+}
+
+std::string CanonicalZoneName(std::string_view name) {
+  const KvZone* zone = FindZone(name);
+  return zone ? zone->Name : std::string("Etc/UTC");
+}
+
+std::vector<std::string> ZoneNames() {
+  std::vector<std::string> names;
+  names.reserve(State().zones.size());
+  for (const auto& entry : State().zones) names.push_back(entry.first);
+  return names;
+}
+
+KvTime OnDay(int year, int month, const KvOnDay& on) {
+  switch (on.Kind) {
+    case KvOnKind::DayOfMonth:
+      return KvTime::FromDate(year, month, on.Day);
+    case KvOnKind::Last: {
+      // Day 0 of the next month is the last day of this one.
+      const KvTime last =
+          month == 12 ? KvTime::FromDate(year + 1, 1, 0.0) : KvTime::FromDate(year, month + 1, 0.0);
+      const int back = ((last.DayOfWeek() - on.Weekday) % 7 + 7) % 7;
+      return last - back * KvTime::UnitsPerDay;
+    }
+    case KvOnKind::OnOrAfter: {
+      const KvTime base = KvTime::FromDate(year, month, on.Day);
+      const int ahead = ((on.Weekday - base.DayOfWeek()) % 7 + 7) % 7;
+      return base + ahead * KvTime::UnitsPerDay;
+    }
+    case KvOnKind::OnOrBefore: {
+      const KvTime base = KvTime::FromDate(year, month, on.Day);
+      const int back = ((base.DayOfWeek() - on.Weekday) % 7 + 7) % 7;
+      return base - back * KvTime::UnitsPerDay;
+    }
+  }
+  return KvTime::FromDate(year, month, on.Day);
+}
+
+std::optional<KvTime> OnDay(int year, int month, std::string_view text) {
+  const auto on = ParseOnDay(text);
+  if (!on) return std::nullopt;
+  return OnDay(year, month, *on);
+}
+
+}  // namespace horavel
