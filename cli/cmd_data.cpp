@@ -8,6 +8,7 @@
 
 #include "app/datasets/data_install.h"
 #include "app/datasets/data_status.h"
+#include "app/datasets/zoneinfo_release.h"
 #include "cli/command.h"
 
 namespace horavel::cli {
@@ -72,12 +73,34 @@ void Install(const Globals& globals, const DataOptions& options) {
   }
 }
 
+// The zoneinfo release the program reads, and whether it was seeded from the
+// system's tzdata.zi rather than installed.
+nlohmann::json ZoneinfoJson(const std::filesystem::path& folder) {
+  const auto release = CurrentZoneinfoRelease(folder);
+  if (!release) return nullptr;
+  nlohmann::json out{{"version", release->version},
+                     {"folder", release->folder.string()},
+                     {"seeded_from_system", release->seededFromSystem}};
+  if (release->seededFromSystem) out["seed_source"] = release->seedSource;
+  return out;
+}
+
+std::string ZoneinfoText(const std::filesystem::path& folder) {
+  const auto release = CurrentZoneinfoRelease(folder);
+  if (!release) return "none (the program seeds one from " + std::string(kSystemTzdataZi) + ")";
+  std::string text = release->version + " (" + release->folder.string();
+  if (release->seededFromSystem) text += ", seeded from " + release->seedSource;
+  return text + ")";
+}
+
 void Status(const Globals& globals, const DataOptions& options) {
   const Manifest manifest = LoadManifest(options);
   const auto folder = globals.DataFolder();
   const auto sets = CheckDataSets(manifest, folder);
   if (globals.json) {
-    nlohmann::json out{{"data_folder", folder.string()}, {"sets", nlohmann::json::array()}};
+    nlohmann::json out{{"data_folder", folder.string()},
+                       {"zoneinfo", ZoneinfoJson(folder)},
+                       {"sets", nlohmann::json::array()}};
     for (const DataSetStatus& set : sets) {
       nlohmann::json files = nlohmann::json::array();
       for (const DataFileStatus& file : set.files) {
@@ -94,6 +117,7 @@ void Status(const Globals& globals, const DataOptions& options) {
     return;
   }
   std::cout << "data folder: " << folder.string() << '\n';
+  std::cout << "zoneinfo in use: " << ZoneinfoText(folder) << '\n';
   for (const DataSetStatus& set : sets) {
     std::cout << set.name << '\t' << DataStateName(set.state) << '\n';
     for (const DataFileStatus& file : set.files) {

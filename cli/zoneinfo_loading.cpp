@@ -1,0 +1,65 @@
+#include "cli/zoneinfo_loading.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/datasets/zoneinfo_release.h"
+#include "engine/time/iso8601.h"
+#include "engine/zoneinfo/zoneinfo_reader.h"
+
+namespace horavel::cli {
+
+void AddTzDirOption(CLI::App* command, ZoneinfoOptions& options) {
+  command->add_option("--tz-dir", options.tzDir, "Read this zoneinfo version folder instead of the newest")
+      ->option_text("DIR");
+}
+
+std::filesystem::path LoadZoneinfo(const Globals& globals, const ZoneinfoOptions& options) {
+  std::filesystem::path folder;
+  if (!options.tzDir.empty()) {
+    folder = options.tzDir;
+  } else {
+    std::string error;
+    const auto found = ZoneinfoFolderFor(globals.DataFolder(), &error);
+    if (!found) throw Failure(error);
+    folder = *found;
+  }
+  int zones;
+  try {
+    zones = ReadZoneinfo(folder);
+  } catch (const KveNOTSUPPORTED& e) {
+    throw Failure(e.what());
+  }
+  if (zones < 0) throw Failure("no zoneinfo source files in " + folder.string());
+  return folder;
+}
+
+std::string SecondsText(double units) {
+  const double seconds = units / KvTime::UnitsPerSecond;
+  const double whole = std::round(seconds);
+  if (std::fabs(seconds - whole) < 1e-6) return std::to_string(static_cast<long long>(whole));
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f", seconds);
+  return text;
+}
+
+nlohmann::json SecondsJson(double units) {
+  const double seconds = units / KvTime::UnitsPerSecond;
+  const double whole = std::round(seconds);
+  if (std::fabs(seconds - whole) < 1e-6) return static_cast<long long>(whole);
+  return std::round(seconds * 1000.0) / 1000.0;
+}
+
+std::string ZoneTimeText(const KvZoneTime& time) {
+  return "ut=" + FormatIsoUt(time.Ut) + " standard=" + FormatIsoLocal(time.Standard) +
+         " wall=" + FormatIsoLocal(time.Wall) + " offset=" + SecondsText(time.Offset()) +
+         " save=" + SecondsText(time.Saving()) + " abbr=" + time.Abbreviation;
+}
+
+nlohmann::json ZoneTimeJson(const KvZoneTime& time) {
+  return {{"ut", FormatIsoUt(time.Ut)},         {"standard", FormatIsoLocal(time.Standard)},
+          {"wall", FormatIsoLocal(time.Wall)},  {"offset", SecondsJson(time.Offset())},
+          {"save", SecondsJson(time.Saving())}, {"abbr", time.Abbreviation}};
+}
+
+}  // namespace horavel::cli

@@ -1,0 +1,33 @@
+// What the zone subcommands share: reading the zoneinfo release and writing
+// offsets.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "cli/command.h"
+#include "engine/zoneinfo/kvzonetime.h"
+
+namespace horavel::cli {
+
+struct ZoneinfoOptions {
+  std::string tzDir;  // --tz-dir; empty: the data folder's newest release
+};
+
+void AddTzDirOption(CLI::App* command, ZoneinfoOptions& options);
+
+// Reads the release into the zone tables (seeding the data folder from the
+// system's tzdata.zi when it holds none, as the program does). Throws Failure
+// when there is nothing to read or a line is of a kind not supported.
+std::filesystem::path LoadZoneinfo(const Globals& globals, const ZoneinfoOptions& options);
+
+// A span in KvTime units as whole seconds ("3600", "-12600"), or with
+// decimals when it is not whole.
+std::string SecondsText(double units);
+nlohmann::json SecondsJson(double units);
+
+// "ut=… standard=… wall=… offset=… save=… abbr=…" and the same as JSON keys.
+std::string ZoneTimeText(const KvZoneTime& time);
+nlohmann::json ZoneTimeJson(const KvZoneTime& time);
+
+}  // namespace horavel::cli

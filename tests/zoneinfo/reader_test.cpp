@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/zoneinfo/zoneinfo_reader.h"
+#include "engine/zoneinfo/zoneinfo_tables.h"
+#include "zoneinfo_test_data.h"
+
+namespace horavel {
+namespace {
+
+constexpr double kSecond = KvTime::UnitsPerSecond;
+
+class ZoneinfoReader : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearZoneinfo(); }
+  void TearDown() override { ClearZoneinfo(); }
+
+  static const KvZone& Zone(const char* name) {
+    const KvZone* zone = FindZone(name);
+    EXPECT_NE(zone, nullptr) << name;
+    static const KvZone none;
+    return zone ? *zone : none;
+  }
+};
+
+// Lines from northamerica and europe, as written there.
+constexpr const char* kNewYork =
+    "Rule\tUS\t1967\t2006\t-\tOct\tlastSun\t2:00\t0\tS\n"
+    "Rule\tUS\t2007\tmax\t-\tMar\tSun>=8\t2:00\t1:00\tD\n"
+    "Rule\tUS\t2007\tmax\t-\tNov\tSun>=1\t2:00\t0\tS\n"
+    "Zone America/New_York\t-4:56:02 -\tLMT\t1883 Nov 18 12:03:58\n"
+    "\t\t\t-5:00\tUS\tE%sT\t1920\n"
+    "\t\t\t-5:00\tUS\tE%sT\n";
+
+TEST_F(ZoneinfoReader, ZoneLinesAndUntils) {
+  ReadZoneinfoText(kNewYork, "northamerica");
+  ReadZoneinfoText(
+      "Zone Europe/London -0:01:15 - LMT 1847 Dec  1\n"
+      " 0:00 - GMT 1996 Mar lastSun 1:00u\n"
+      " 0:00 - GMT\n",
+      "europe");
+  EXPECT_TRUE(ZoneinfoProblems().empty());
+  const KvZone& newYork = Zone("America/New_York");
+  ASSERT_EQ(newYork.Lines.size(), 3u);
+  EXPECT_EQ(newYork.Lines[0].GmtOff, -17762 * kSecond);
+  EXPECT_EQ(newYork.Lines[0].Until, KvTime::FromDateTime(1883, 11, 18, 12, 3, 58, 0));
+  EXPECT_EQ(newYork.Lines[0].UntilType, 'w');
+  EXPECT_EQ(newYork.Lines[1].Until, KvTime::FromDate(1920, 1, 1));  // a year alone: Jan 1 00:00
+  EXPECT_EQ(newYork.Lines[1].RulesName, "US");
+  EXPECT_EQ(newYork.Lines[1].Format, "E%sT");
+  EXPECT_TRUE(newYork.Lines[2].Until.IsNever());
+  const KvZone& london = Zone("Europe/London");
+  ASSERT_EQ(london.Lines.size(), 3u);
+  EXPECT_EQ(london.Lines[1].Until, KvTime::FromDateTime(1996, 3, 31, 1, 0, 0, 0));
+  EXPECT_EQ(london.Lines[1].UntilType, 'u');
+}
+
+TEST_F(ZoneinfoReader, FiniteRulesExpandAtLoadOpenOnesOnDemand) {
+  ReadZoneinfoText(kNewYork, "northamerica");
+  const KvRule& us = Rules().at("US");
+  ASSERT_EQ(us.Lines.size(), 3u);
+  EXPECT_EQ(us.Transitions.size(), 40u);  // 1967..2006, one a year
+  EXPECT_EQ(us.Transitions.begin()->first, KvTime::FromDateTime(1967, 10, 29, 2, 0, 0, 0));
+  EXPECT_EQ(us.Lines[1]->To, kYearMax);
+  EXPECT_EQ(us.Lines[2]->Letters, "S");
+}
+
+// The compact one-file form: one-letter keywords, abbreviated months,
+// weekdays and years, flush-left continuation lines (lines from tzdata.zi).
+TEST_F(ZoneinfoReader, CompactForm) {
+  ReadZoneinfoText(
+      "# version 2026f\n"
+      "R P 2059 ma - Mar Sa<=30 2 1 S\n"
+      "R P 2059 ma - O Sa<=30 2 0 -\n"
+      "R G 1916 o - May 21 2s 1 BST\n"
+      "Z Europe/London -0:1:15 - LMT 1847 D\n"
+      "0 G %s 1968 O 27\n"
+      "1 - BST 1971 O 31 2u\n"
+      "0 G %s 1996\n"
+      "0 G GMT/BST\n"
+      "L Europe/London Europe/Belfast\n",
+      "tzdata.zi");
+  EXPECT_TRUE(ZoneinfoProblems().empty()) << ZoneinfoProblems().front().What;
+  const KvZone& london = Zone("Europe/Belfast");
+  EXPECT_EQ(london.Name, "Europe/London");
+  ASSERT_EQ(london.Lines.size(), 5u);
+  EXPECT_EQ(london.Lines[0].Until, KvTime::FromDate(1847, 12, 1));
+  EXPECT_EQ(london.Lines[2].GmtOff, 3600 * kSecond);
+  EXPECT_EQ(london.Lines[2].Until, KvTime::FromDateTime(1971, 10, 31, 2, 0, 0, 0));
+  EXPECT_EQ(london.Lines[2].UntilType, 'u');
+  const KvRule& palestine = Rules().at("P");
+  ASSERT_EQ(palestine.Lines.size(), 2u);
+  EXPECT_EQ(palestine.Lines[0]->To, kYearMax);
+  EXPECT_EQ(palestine.Lines[1]->Month, 10);
+  EXPECT_EQ(palestine.Lines[0]->OnDay.Kind, KvOnKind::OnOrBefore);
+  EXPECT_EQ(Rules().at("G").Lines[0]->AtType, 's');
+}
+
+TEST_F(ZoneinfoReader, ByteOrderMarkAndCrLfReadAsPlainText) {
+  ReadZoneinfoText("\xEF\xBB\xBFZone Etc/Test 1:00 - TST 2000\r\n 2:00 - TST2\r\n", "etcetera");
+  EXPECT_TRUE(ZoneinfoProblems().empty());
+  ASSERT_EQ(Zone("Etc/Test").Lines.size(), 2u);
+  EXPECT_EQ(Zone("Etc/Test").Lines[1].Format, "TST2");
+}
+
+TEST_F(ZoneinfoReader, LinksAndNames) {
+  ReadZoneinfoText(
+      "Zone Asia/Kolkata 5:30 - IST\n"
+      "Zone CET 1:00 - CET\n"  // no '/': not offered
+      "Link Asia/Kolkata Asia/Calcutta\n"
+      "Link Asia/Calcutta Asia/Old_Calcutta\n"
+      "Link Cycle/A Cycle/B\n"
+      "Link Cycle/B Cycle/A\n",
+      "asia");
+  EXPECT_EQ(CanonicalZoneName("Asia/Calcutta"), "Asia/Kolkata");
+  EXPECT_EQ(CanonicalZoneName("Asia/Old_Calcutta"), "Asia/Kolkata");
+  EXPECT_EQ(CanonicalZoneName("Nowhere/Else"), "Etc/UTC");
+  EXPECT_EQ(FindZone("Cycle/A"), nullptr);
+  EXPECT_EQ(FindZone("CET"), nullptr);
+  EXPECT_EQ(ZoneNames(), std::vector<std::string>{"Asia/Kolkata"});
+}
+
+TEST_F(ZoneinfoReader, UnreadableLinesAreSkippedAndReported) {
+  ReadZoneinfoText(
+      "Rule X 2000 only - Foo 1 0 1 S\n"       // 1: unknown month
+      "Rule X 2000 only - Mar Sux>=1 0 1 S\n"  // 2: unknown weekday
+      "Rule X 2000 only - Mar 1 0 1\n"         // 3: too few fields
+      "Rule X 2000 only - Apr 1 0 1 S\n"       // 4: fine
+      "Zone Etc/Bad 1:00 X T%sT 2001 Ma\n"     // 5: ambiguous month
+      "1:00 X T%sT 2002\n"                     // 6: still its continuation
+      "2:00 - TT\n"                            // 7
+      "Zone Etc/Good 1:00 Y T%sT\n"            // 8: unknown rule Y
+      "Frob Etc/Good\n",                       // 9: unknown line type
+      "fixture");
+  std::vector<int> lines;
+  for (const auto& problem : ZoneinfoProblems()) {
+    EXPECT_EQ(problem.File, "fixture");
+    lines.push_back(problem.Line);
+  }
+  EXPECT_EQ(lines, (std::vector<int>{1, 2, 3, 5, 9, 8}));
+  EXPECT_EQ(Rules().at("X").Lines.size(), 1u);
+  EXPECT_EQ(Zone("Etc/Bad").Lines.size(), 2u);  // lines 6 and 7, never read as new lines
+  EXPECT_EQ(Zone("Etc/Good").Lines.size(), 1u);
+}
+
+TEST_F(ZoneinfoReader, UnsupportedRuleTypeStopsReadingAndKeepsWhatWasRead) {
+  EXPECT_THROW(ReadZoneinfoText("Zone Etc/A 1:00 - A\n"
+                                "Rule X 2000 2010 odd Apr 1 0 1 S\n"
+                                "Zone Etc/B 1:00 - B\n",
+                                "fixture"),
+               KveNOTSUPPORTED);
+  EXPECT_NE(FindZone("Etc/A"), nullptr);
+  EXPECT_EQ(FindZone("Etc/B"), nullptr);
+  ASSERT_EQ(ZoneinfoProblems().size(), 1u);
+  EXPECT_EQ(ZoneinfoProblems()[0].Line, 2);
+}
+
+TEST_F(ZoneinfoReader, LongLinesAndHugeYearRangesStayBounded) {
+  const std::string longName(20000, 'x');
+  ReadZoneinfoText(
+      "Rule H 1 2147483646 - Jan 1 0 0 -\n"
+      "Rule H min 1900 - Jul 1 0 1 S\n"
+      "Zone Etc/" +
+          longName + " 1:00 H " + longName + "\n",
+      "fixture");
+  EXPECT_TRUE(ZoneinfoProblems().empty());
+  EXPECT_TRUE(Rules().at("H").Transitions.empty());  // both lines are made on demand
+  EXPECT_NE(FindZone("Etc/" + longName), nullptr);
+}
+
+TEST_F(ZoneinfoReader, ReleaseFolders) {
+  const auto root = std::filesystem::path(HORAVEL_BINARY_DIR) / "test-zoneinfo-reader";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "2099a");
+  std::filesystem::create_directories(root / "2099z");
+  const auto write = [](const std::filesystem::path& path, const char* text) { std::ofstream(path) << text; };
+  write(root / "kvp", "Zone Etc/Mine 3:00 - MINE\n");
+  write(root / "2099a" / "europe", "Zone Etc/Mine 1:00 - REGION\nZone Etc/Other 2:00 - OTHER\n");
+  write(root / "2099a" / "backward", "Link Etc/Other Etc/Legacy\nZone Etc/Ignored 1:00 - X\n");
+  write(root / "2099z" / "tzdata.zi", "Z Etc/Compact 4 - C\nL Etc/Compact Etc/C\n");
+
+  EXPECT_EQ(ReadZoneinfo(root / "2099a"), 2);
+  EXPECT_EQ(Zone("Etc/Mine").Lines[0].Format, "MINE");  // kvp wins
+  EXPECT_EQ(CanonicalZoneName("Etc/Legacy"), "Etc/Other");
+  EXPECT_EQ(FindZone("Etc/Ignored"), nullptr);  // backward gives links only
+  int missing = 0;
+  for (const auto& problem : ZoneinfoProblems()) missing += problem.What == "cannot be opened";
+  EXPECT_EQ(missing, 7);  // every region file but europe
+
+  EXPECT_EQ(ReadZoneinfo(root / "2099z"), 2);  // reading clears first
+  EXPECT_EQ(CanonicalZoneName("Etc/C"), "Etc/Compact");
+  EXPECT_EQ(FindZone("Etc/Other"), nullptr);
+  EXPECT_EQ(ReadZoneinfo(root / "absent"), 1);  // only kvp
+  std::filesystem::remove(root / "kvp");
+  EXPECT_EQ(ReadZoneinfo(root / "absent"), -1);
+  std::filesystem::remove_all(root);
+}
+
+TEST_F(ZoneinfoReader, WholeReleaseReadsWithoutProblems) {
+  const auto folder = testing_data::ReleaseFolder();
+  if (folder.empty()) GTEST_SKIP() << "no tz release: neither shared data nor /usr/share/zoneinfo/tzdata.zi";
+  EXPECT_GT(ReadZoneinfo(folder), 300);
+  for (const auto& problem : ZoneinfoProblems())
+    ADD_FAILURE() << problem.File << ":" << problem.Line << ": " << problem.What;
+  EXPECT_EQ(CanonicalZoneName("Asia/Calcutta"), "Asia/Kolkata");
+}
+
+}  // namespace
+}  // namespace horavel

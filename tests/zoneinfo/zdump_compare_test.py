@@ -1,0 +1,158 @@
+"""Every zone against the tz compiler: the release is compiled with the
+system's zic, and for every zone the changes that zdump lists between 1900
+and 2100 (UT instant, offset, isdst, abbreviation) must equal those of
+`horavel-cli transitions`, and the state at 1900-01-01 must equal what the C
+library's localtime gives for the compiled zone. Zones starting on local mean
+time are asked with the longitude of their own LMT offset."""
+import concurrent.futures
+import datetime
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+CLI = os.environ["HORAVEL_CLI"]
+SHARED = os.environ["HORAVEL_SHARED_DATA"]
+FROM_YEAR, TO_YEAR = 1900, 2100
+REGION_FILES = ["africa", "antarctica", "asia", "australasia", "europe", "northamerica", "southamerica",
+                "etcetera", "backward"]
+SYSTEM_ZONEINFO = "/usr/share/zoneinfo"
+EPOCH = datetime.datetime(1970, 1, 1)
+
+
+def newest_release(folder):
+    if not os.path.isdir(folder):
+        return None
+    names = sorted(n for n in os.listdir(folder) if n.startswith("2"))
+    return os.path.join(folder, names[-1]) if names else None
+
+
+def lmt_longitudes(source_files):
+    """Zone name -> longitude (arc-seconds) whose local mean time is the
+    GMTOFF of the zone's last LMT line (the one reaching furthest towards the
+    compared years; a few zones have two), read from the source text."""
+    longitudes = {}
+    for path in source_files:
+        zone = None
+        with open(path, encoding="utf-8") as f:
+            for raw in f:
+                fields = raw.split("#", 1)[0].split()
+                if not fields:
+                    continue
+                if "zone".startswith(fields[0].lower()) and len(fields) >= 5:
+                    zone, rest = fields[1], fields[2:]
+                elif zone and not ("rule".startswith(fields[0].lower()) or "link".startswith(fields[0].lower())):
+                    rest = fields
+                else:
+                    zone = None
+                    continue
+                if len(rest) >= 3 and rest[2] == "LMT":
+                    sign = -1 if rest[0].startswith("-") else 1
+                    parts = [float(p) for p in rest[0].lstrip("-").split(":")] + [0, 0]
+                    longitudes[zone] = sign * (parts[0] * 3600 + parts[1] * 60 + parts[2]) * 15
+                if len(rest) <= 3:
+                    zone = None  # no UNTIL: the zone ends here
+    return longitudes
+
+
+def zdump_changes(compiled_path):
+    out = subprocess.run(["zdump", "-v", "-c", "%d,%d" % (FROM_YEAR, TO_YEAR), compiled_path],
+                         capture_output=True, text=True, check=True).stdout
+    lines = []
+    for line in out.splitlines():
+        if " UT = " not in line:
+            continue
+        left, right = line.split(" UT = ", 1)
+        ut = datetime.datetime.strptime(" ".join(left.split()[-5:]), "%a %b %d %H:%M:%S %Y")
+        words = right.split()
+        abbr = words[-3]
+        isdst = int(words[-2].split("=")[1])
+        gmtoff = int(words[-1].split("=")[1])
+        lines.append((ut.strftime("%Y-%m-%dT%H:%M:%SZ"), gmtoff, isdst, abbr))
+    # zdump prints each change as the second before it and the change itself.
+    return lines[1::2]
+
+
+def localtime_state(compiled_path, year):
+    os.environ["TZ"] = ":" + compiled_path
+    time.tzset()
+    t = int((datetime.datetime(year, 1, 1) - EPOCH).total_seconds())
+    tm = time.localtime(t)
+    return ("%d-01-01T00:00:00Z" % year, tm.tm_gmtoff, tm.tm_isdst, tm.tm_zone)
+
+
+def ours(tz_dir, zone, longitude):
+    args = [CLI, "transitions", zone, "--from", str(FROM_YEAR), "--to", str(TO_YEAR), "--tz-dir", tz_dir]
+    if longitude:
+        args += ["--lng", repr(longitude)]
+    out = subprocess.run(args, capture_output=True, text=True, stdin=subprocess.DEVNULL)
+    if out.returncode != 0:
+        return None, out.stderr.strip()
+    rows = []
+    for line in out.stdout.splitlines():
+        ut, offset, isdst, abbr = (line.split(" ") + [""])[:4]
+        rows.append((ut, int(offset), int(isdst), abbr))
+    return rows, ""
+
+
+class ZdumpComparison(unittest.TestCase):
+    def compare_release(self, tz_dir, compiled_dir, sources):
+        zones = subprocess.run([CLI, "zones", "--tz-dir", tz_dir], capture_output=True, text=True,
+                               check=True).stdout.split()
+        self.assertGreater(len(zones), 300)
+        longitudes = lmt_longitudes(sources)
+        expected_first = {z: localtime_state(os.path.join(compiled_dir, z), FROM_YEAR) for z in zones}
+        os.environ.pop("TZ", None)
+
+        def check(zone):
+            compiled = os.path.join(compiled_dir, zone)
+            if not os.path.exists(compiled):
+                return zone, "not compiled by zic"
+            mine, error = ours(tz_dir, zone, longitudes.get(zone, 0.0))
+            if mine is None:
+                return zone, "horavel-cli failed: " + error
+            theirs = [expected_first[zone]] + zdump_changes(compiled)
+            if mine == theirs:
+                return zone, None
+            for i, (a, b) in enumerate(zip(mine, theirs)):
+                if a != b:
+                    return zone, "row %d: ours %s, zdump %s" % (i, a, b)
+            return zone, "ours has %d rows, zdump %d (first extra: %s)" % (
+                len(mine), len(theirs), (mine + theirs)[min(len(mine), len(theirs))])
+
+        with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+            faults = [(z, f) for z, f in pool.map(check, zones) if f]
+        self.assertEqual(faults, [], "%d of %d zones differ:\n%s" % (
+            len(faults), len(zones), "\n".join("%s: %s" % zf for zf in faults[:40])))
+
+    def compile(self, sources):
+        compiled = tempfile.mkdtemp(prefix="horavel-zic-")
+        self.addCleanup(shutil.rmtree, compiled)
+        subprocess.run(["zic", "-d", compiled] + sources, check=True, capture_output=True)
+        return compiled
+
+    def test_release_region_files(self):
+        release = newest_release(os.path.join(SHARED, "tz"))
+        if not release:
+            self.skipTest("no tz release in the shared data")
+        sources = [os.path.join(release, f) for f in REGION_FILES if os.path.exists(os.path.join(release, f))]
+        self.compare_release(release, self.compile(sources), sources)
+
+    def test_compact_tzdata_zi(self):
+        release = newest_release(os.path.join(SHARED, "tz-zi"))
+        if not release or not os.path.exists(os.path.join(release, "tzdata.zi")):
+            self.skipTest("no tzdata.zi in the shared data")
+        source = os.path.join(release, "tzdata.zi")
+        self.compare_release(release, self.compile([source]), [source])
+
+    def test_system_tzdata_zi_against_system_zones(self):
+        source = os.path.join(SYSTEM_ZONEINFO, "tzdata.zi")
+        if not os.path.exists(source):
+            self.skipTest("the system has no tzdata.zi")
+        self.compare_release(SYSTEM_ZONEINFO, SYSTEM_ZONEINFO, [source])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
