@@ -151,75 +151,79 @@ void DifferenceText(const ClockFaceState& state, const OpenGLFont2D& font, int w
   glPopMatrix();
 }
 
-}  // namespace
-
-void DrawClockFace(const ClockFaceState& state, const ClockFaceLists& lists, const OpenGLFont2D* font,
-                   int width, int height) {
-  using L = ClockFaceLists;
+// The perspective of the scene and the dial's place two units above the
+// picture's centre.
+void SetUpScene(int width, int height) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   gluPerspective(45.0, static_cast<double>(width) / height, 0.1, 100.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glTranslatef(0, 2, 0);
+}
 
-  if (state.skybandMode != 0) {
-    const bool clockwise = state.skybandMode == 1;
-    glPushMatrix();
-    glTranslatef(0, 0, -36.1f);
-    if (state.sunFraction >= 0) {
-      glColor3ub(111, 207, 255);
-    } else {
-      glColor3ub(0, 31, 63);
-    }
-    lists.Call(L::kBand);
-    if (state.sunFraction >= 0) {
-      glColor3ub(255, 254, 128);
-      BandDisc(lists, state.sunFraction, clockwise, state.outerSun ? 5.3f : 3.2f);
-    }
-    if (state.moonFraction >= 0) {
-      glColor3ub(128, 128, 128);
-      BandDisc(lists, state.moonFraction, clockwise, state.outerSun ? 3.2f : 5.3f);
-    }
-    glPopMatrix();
-    // The face covers all but the band between radius 2 and 6.5 above the centre.
-    glColor4ub(255, 255, 255, state.opacity);
+// The band, light while the Sun is up.
+void DrawBand(bool sunUp, const ClockFaceLists& lists) {
+  if (sunUp) {
+    glColor3ub(111, 207, 255);
+  } else {
+    glColor3ub(0, 31, 63);
+  }
+  AtDepth(lists, ClockFaceLists::kBand, -36.1f);
+}
+
+// The Sun and Moon discs on the band, at the band's depth.
+void DrawDiscs(const ClockFaceState& state, const ClockFaceLists& lists) {
+  const bool clockwise = state.skybandMode == 1;
+  glPushMatrix();
+  glTranslatef(0, 0, -36.1f);
+  if (state.sunFraction >= 0) {
+    glColor3ub(255, 254, 128);
+    BandDisc(lists, state.sunFraction, clockwise, state.outerSun ? 5.3f : 3.2f);
+  }
+  if (state.moonFraction >= 0) {
+    glColor3ub(128, 128, 128);
+    BandDisc(lists, state.moonFraction, clockwise, state.outerSun ? 3.2f : 5.3f);
+  }
+  glPopMatrix();
+}
+
+// The white face (leaving the band open when there is one) and the red rim.
+void DrawFaceAndRim(bool skyband, std::uint8_t opacity, const ClockFaceLists& lists) {
+  using L = ClockFaceLists;
+  glColor4ub(255, 255, 255, opacity);
+  if (skyband) {
     AtDepth(lists, L::kFaceUpperRing, -36);
     AtDepth(lists, L::kFaceCentre, -36);
     AtDepth(lists, L::kFaceLowerHalf, -36);
   } else {
-    glColor4ub(255, 255, 255, state.opacity);
     AtDepth(lists, L::kFaceWhole, -36);
   }
-
   glColor3f(1, 0, 0);
   AtDepth(lists, L::kRim, -35.9f);
+}
 
-  if (!state.differenceText.empty() && font != nullptr) DifferenceText(state, *font, width, height);
+void DrawArrow(const ClockFaceState& state) {
+  const float s = static_cast<float>(state.arrowSide);
+  glDisable(GL_LIGHTING);
+  glLineWidth(1);
+  glColor3ub(state.arrowColour[0], state.arrowColour[1], state.arrowColour[2]);
+  glPushMatrix();
+  glTranslatef(6 * s, 7, -35.9f);
+  glBegin(GL_LINES);
+  glVertex2f(2 * s, 0);
+  glVertex2f(-s, 0);
+  glVertex2f(2 * s, 0);
+  glVertex2f(s, 1);
+  glVertex2f(2 * s, 0);
+  glVertex2f(s, -1);
+  glEnd();
+  glPopMatrix();
+  glEnable(GL_LIGHTING);
+}
 
-  glColor3ub(0, 0, 0);
-  AtDepth(lists, L::kHourMarks, -35.9f);
-
-  if (state.arrowShown) {
-    const float s = static_cast<float>(state.arrowSide);
-    glDisable(GL_LIGHTING);
-    glLineWidth(1);
-    glColor3ub(state.arrowColour[0], state.arrowColour[1], state.arrowColour[2]);
-    glPushMatrix();
-    glTranslatef(6 * s, 7, -35.9f);
-    glBegin(GL_LINES);
-    glVertex2f(2 * s, 0);
-    glVertex2f(-s, 0);
-    glVertex2f(2 * s, 0);
-    glVertex2f(s, 1);
-    glVertex2f(2 * s, 0);
-    glVertex2f(s, -1);
-    glEnd();
-    glPopMatrix();
-    glEnable(GL_LIGHTING);
-  }
-
+void DrawHands(const ClockFaceState& state, const ClockFaceLists& lists) {
+  using L = ClockFaceLists;
   const double secs = state.secondsOfDay;
   glDisable(GL_LIGHTING);
   glColor3ub(0, 0, 0);
@@ -231,6 +235,52 @@ void DrawClockFace(const ClockFaceState& state, const ClockFaceLists& lists, con
   AtDepth(lists, L::kCentreRed, -35.5f);
   glColor3ub(0, 0, 0);
   AtDepth(lists, L::kCentreDot, -35.4f);
+}
+
+// What is drawn after the face and the rim, in order.
+void DrawAfterRim(const ClockFaceState& state, const ClockFaceLists& lists, const OpenGLFont2D* font,
+                  int width, int height) {
+  if (!state.differenceText.empty() && font != nullptr) DifferenceText(state, *font, width, height);
+  glColor3ub(0, 0, 0);
+  AtDepth(lists, ClockFaceLists::kHourMarks, -35.9f);
+  if (state.arrowShown) DrawArrow(state);
+  DrawHands(state, lists);
+}
+
+}  // namespace
+
+void DrawClockFace(const ClockFaceState& state, const ClockFaceLists& lists, const OpenGLFont2D* font,
+                   int width, int height) {
+  SetUpScene(width, height);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (state.skybandMode != 0) {
+    DrawBand(state.sunFraction >= 0, lists);
+    DrawDiscs(state, lists);
+  }
+  DrawFaceAndRim(state.skybandMode != 0, state.opacity, lists);
+  DrawAfterRim(state, lists, font, width, height);
+}
+
+StillFaceKey StillFaceKey::Of(const ClockFaceState& state) {
+  StillFaceKey key;
+  key.skyband = state.skybandMode != 0;
+  key.sunUp = key.skyband && state.sunFraction >= 0;
+  key.opacity = state.opacity;
+  return key;
+}
+
+void DrawClockFaceStill(const StillFaceKey& key, const ClockFaceLists& lists, int width, int height) {
+  SetUpScene(width, height);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (key.skyband) DrawBand(key.sunUp, lists);
+  DrawFaceAndRim(key.skyband, key.opacity, lists);
+}
+
+void DrawClockFaceMoving(const ClockFaceState& state, const ClockFaceLists& lists, const OpenGLFont2D* font,
+                         int width, int height) {
+  SetUpScene(width, height);
+  if (state.skybandMode != 0) DrawDiscs(state, lists);
+  DrawAfterRim(state, lists, font, width, height);
 }
 
 }  // namespace horavel

@@ -68,4 +68,24 @@ class ClockFaceLists {
 void DrawClockFace(const ClockFaceState& state, const ClockFaceLists& lists, const OpenGLFont2D* font,
                    int width, int height);
 
+// The same picture in two steps, for drawing many faces. What is the same
+// for every clock of one band mode, band colour and opacity (the band, the
+// face and the rim: most of the scene's triangles) is drawn once
+// (DrawClockFaceStill, with the clear); its colour and depth samples are
+// copied under each clock before DrawClockFaceMoving adds the rest. Drawing
+// the Sun and the Moon after the face instead of before changes no pixel:
+// they lie behind it, at the band's depth (where the later one wins as
+// before), and nothing is blended, so the depth test alone decides.
+struct StillFaceKey {
+  bool skyband = false;
+  bool sunUp = false;  // the band's colour
+  std::uint8_t opacity = 255;
+
+  static StillFaceKey Of(const ClockFaceState& state);
+  bool operator==(const StillFaceKey&) const = default;
+};
+void DrawClockFaceStill(const StillFaceKey& key, const ClockFaceLists& lists, int width, int height);
+void DrawClockFaceMoving(const ClockFaceState& state, const ClockFaceLists& lists, const OpenGLFont2D* font,
+                         int width, int height);
+
 }  // namespace horavel

@@ -166,6 +166,32 @@ void OffscreenFramebuffer::BindForDrawing() const {
   if (drawFramebuffer_ != 0) functions_->BindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
 }
 
+void OffscreenFramebuffer::BlitTo(const OffscreenFramebuffer& target, int x, int y) const {
+  if (drawFramebuffer_ == 0 || target.drawFramebuffer_ == 0) return;
+  const Functions& f = *functions_;
+  unsigned source = drawFramebuffer_;
+  if (resolveFramebuffer_ != 0) {
+    f.BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
+    f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_);
+    f.BlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    source = resolveFramebuffer_;
+  }
+  f.BindFramebuffer(GL_READ_FRAMEBUFFER, source);
+  f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, target.drawFramebuffer_);
+  f.BlitFramebuffer(0, 0, width_, height_, x, y, x + width_, y + height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  BindForDrawing();
+}
+
+void OffscreenFramebuffer::CopySamplesTo(const OffscreenFramebuffer& target) const {
+  if (drawFramebuffer_ == 0 || target.drawFramebuffer_ == 0) return;
+  const Functions& f = *functions_;
+  f.BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
+  f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, target.drawFramebuffer_);
+  const GLbitfield buffers = GL_COLOR_BUFFER_BIT | (depthBuffer_ != 0 ? GL_DEPTH_BUFFER_BIT : 0);
+  f.BlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, buffers, GL_NEAREST);
+  target.BindForDrawing();
+}
+
 void OffscreenFramebuffer::ReadBgra(int x, int y, int width, int height, void* dst, int rowPixels) const {
   if (drawFramebuffer_ == 0) return;
   const Functions& f = *functions_;
@@ -176,6 +202,8 @@ void OffscreenFramebuffer::ReadBgra(int x, int y, int width, int height, void* d
     f.BlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);
     f.BindFramebuffer(GL_READ_FRAMEBUFFER, resolveFramebuffer_);
+  } else {
+    f.BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
   }
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   glPixelStorei(GL_PACK_ROW_LENGTH, rowPixels);

@@ -42,6 +42,13 @@ class OffscreenFramebuffer {
 
   // Binds the drawing buffer as the target of drawing and reading.
   void BindForDrawing() const;
+  // Copies the whole drawing (resolved first when multisampled) into the
+  // target's drawing buffer with its lower left corner at (x, y); leaves this
+  // drawing buffer bound. Precondition: both belong to the current context.
+  void BlitTo(const OffscreenFramebuffer& target, int x, int y) const;
+  // Copies every colour and depth sample into target, which has the same
+  // size, samples and depth, and leaves target bound for drawing.
+  void CopySamplesTo(const OffscreenFramebuffer& target) const;
   // Reads the BGRA bytes of a rectangle of the drawing (resolving it first when
   // multisampled) into dst, rowPixels pixels apart, bottom row first; leaves
   // the drawing buffer bound. Precondition: the context is current.

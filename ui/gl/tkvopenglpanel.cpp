@@ -338,6 +338,11 @@ bool TKvOpenGLPanel::PanelShareLists(TKvOpenGLPanel* other) {
   return context_->SharesListsWith(*other->context_);
 }
 
+GlProcLoader TKvOpenGLPanel::ProcLoader() const {
+  GlContext* context = context_.get();
+  return [context](const char* name) { return context != nullptr ? context->ProcAddress(name) : nullptr; };
+}
+
 // ---- Painting and events.
 
 void TKvOpenGLPanel::Paint() {

@@ -144,6 +144,10 @@ class TKvOpenGLPanel {
   void Resize();
   void Error();
 
+  // Looks up OpenGL functions of the panel's context (for framebuffers of the
+  // owner's own); valid while the context lives.
+  GlProcLoader ProcLoader() const;
+
   // True when double buffering was requested for the current context.
   bool DoubleBuffered() const { return doubleBuffered_; }
   // True when the current context draws with more than one sample a pixel.

@@ -1,0 +1,97 @@
+// The strip's picture: each clock's face drawn with OpenGL, its label written
+// into the band under the dial, the squares laid out as a row or a column and
+// the whole premultiplied, ready for a window with per-pixel alpha.
+//
+// Two ways to the same pixels:
+//  - PaintClockPicture draws one clock on a panel of its own and reads it back
+//    (what one clock's bitmap holds);
+//  - StripPainter paints every clock of a tick with one read-back. Each face
+//    is drawn into one clock-sized multisampled framebuffer at its origin,
+//    exactly as when painted alone, starting from the samples of its still
+//    part (band, face and rim, drawn once per kind), and resolved into its
+//    cell of a grid that is read back at once. Per-render synchronisation and
+//    the many small triangles of the still part dominate the cost of such
+//    small pictures, and both are paid once instead of once per clock.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "app/strip/clock_face.h"
+#include "app/strip/clock_label.h"
+#include "ui/gl/tkvopenglpanel.h"
+
+namespace horavel {
+
+// One clock as the strip paints it.
+struct ClockPicture {
+  ClockFaceState face;
+  QString label;
+  bool highlighted = false;  // the selected clock while the strip has the focus
+  // The clock's label masks, kept between ticks (none: made for this paint).
+  ClockLabel* labelCache = nullptr;
+};
+
+struct StripLayout {
+  int clockSize = 100;  // logical pixels per clock square: 75, 100 or 134
+  bool horizontal = true;
+  qreal devicePixelRatio = 1.0;
+
+  // Device pixels per clock square.
+  int DeviceClockSize() const;
+  // The strip's size in device pixels for count clocks.
+  QSize DeviceSize(int count) const;
+  // The top-left corner of clock index in device pixels.
+  QPoint DeviceOrigin(int index) const;
+};
+
+// Sets a panel up for clock faces: multisampled, the bitmap font for the
+// difference text, and an init handler that sets the face state and compiles
+// the lists (the lists object must outlive the panel's context).
+void PrepareClockPanel(TKvOpenGLPanel& panel, ClockFaceLists& lists);
+
+// Paints one clock on its own panel (prepared as above and sized to the clock)
+// into bitmap: the face read back straight (not premultiplied), then the
+// label. The bitmap is made the panel's size in device pixels, Format_ARGB32.
+void PaintClockPicture(TKvOpenGLPanel& panel, const ClockFaceLists& lists, const ClockPicture& clock,
+                       int clockSize, const LabelColours& colours, QImage& bitmap);
+
+class StripPainter {
+ public:
+  StripPainter();
+
+  // Paints the clocks in strip order and returns the strip
+  // (Format_ARGB32_Premultiplied, device pixels, with its device pixel ratio),
+  // valid until the next call. Returns a null image when OpenGL failed; the
+  // panel's ErrorText says why.
+  const QImage& Paint(std::span<const ClockPicture> clocks, const StripLayout& layout,
+                      const LabelColours& colours);
+
+  TKvOpenGLPanel& Panel() { return panel_; }
+
+ private:
+  bool PrepareFramebuffers(int cellSize, int columns, int rows);
+  bool Fail(const std::string& error);
+  // The still part of the faces of one kind, drawn once.
+  const OffscreenFramebuffer* StillFace(const StillFaceKey& key, int clockSize);
+
+  TKvOpenGLPanel panel_{TKvOpenGLPanel::Mode::OffScreen};
+  ClockFaceLists lists_;
+  OffscreenFramebuffer cell_, grid_;
+  struct Still {
+    StillFaceKey key;
+    std::unique_ptr<OffscreenFramebuffer> framebuffer;
+  };
+  std::vector<Still> stills_;
+  GlProcLoader loader_;
+  QImage strip_;
+  std::vector<quint32> pixels_;
+  std::vector<ClockLabel> labels_;  // for clocks without a cache of their own
+};
+
+}  // namespace horavel
