@@ -10,13 +10,6 @@ KvTime TruncateToSecond(KvTime t) {
   return KvTime(t.Value - (t.Value - KvTime::UnitsPerSecond * std::floor(t.Value / KvTime::UnitsPerSecond)));
 }
 
-bool BlinkFlag(KvTime shown, bool showingNow) {
-  if (!showingNow) return true;
-  const double ofDay = shown.Value - KvTime::UnitsPerDay * std::floor(shown.Value / KvTime::UnitsPerDay);
-  const auto second = static_cast<long long>(ofDay / KvTime::UnitsPerSecond);
-  return second % 2 == 0;
-}
-
 QSize StripSizeFor(int clockCount, int clockSize, bool horizontal) {
   return horizontal ? QSize(clockCount * clockSize, clockSize) : QSize(clockSize, clockCount * clockSize);
 }

@@ -15,11 +15,6 @@ namespace horavel {
 // The instant truncated down to a whole second.
 KvTime TruncateToSecond(KvTime t);
 
-// Whether blinking parts (the change arrow) show at the shown instant: on the
-// even seconds of its day while the strip shows the present; always while
-// it shows a chosen moment.
-bool BlinkFlag(KvTime shown, bool showingNow);
-
 // The strip's size for a number of clocks in a row or a column.
 QSize StripSizeFor(int clockCount, int clockSize, bool horizontal);
 

@@ -7,16 +7,11 @@
 namespace horavel {
 namespace {
 
-TEST(StripRules, TruncatesToTheWholeSecondAndBlinksOnEvenSeconds) {
+TEST(StripRules, TruncatesToTheWholeSecond) {
   const KvTime midnight = KvTime::FromDate(2024, 1, 1.0);
   EXPECT_EQ(TruncateToSecond(midnight + 14.9), midnight);
   EXPECT_EQ(TruncateToSecond(midnight + 15.0), midnight + 15.0);
   EXPECT_EQ(TruncateToSecond(midnight - 0.5), midnight - 15.0);
-  EXPECT_TRUE(BlinkFlag(midnight, true));
-  EXPECT_FALSE(BlinkFlag(midnight + 15.0, true));
-  EXPECT_TRUE(BlinkFlag(midnight + 30.0, true));
-  EXPECT_FALSE(BlinkFlag(midnight - 15.0, true));  // 23:59:59 of the day before
-  EXPECT_TRUE(BlinkFlag(midnight + 15.0, false));  // a chosen moment: always shown
 }
 
 TEST(StripRules, StripSize) {
