@@ -6,16 +6,13 @@
 #include "app/update/folder_lock.h"
 #include "app/update/release_listing.h"
 #include "app/update/tar_reader.h"
+#include "engine/zoneinfo/zoneinfo_reader.h"
 
 namespace horavel {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The files without which the zone reader cannot read a release.
-const char* const kRegionFiles[] = {"africa", "antarctica",   "asia",         "australasia",
-                                    "europe", "northamerica", "southamerica", "etcetera"};
 
 // Downloads interrupted by a crash or a power cut.
 void RemoveUnfinishedDownloads(const fs::path& tzFolder) {
@@ -38,7 +35,7 @@ std::string Unpack(const fs::path& archive, const fs::path& folder) {
   if (!unpacked.Ok()) return archive.filename().string() + ": " + unpacked.error;
   if (!unpacked.Complete()) return archive.filename().string() + ": " + firstProblem;
   std::error_code ec;
-  for (const char* name : kRegionFiles) {
+  for (const std::string& name : ZoneinfoRegionFiles()) {
     if (!fs::is_regular_file(folder / name, ec))
       return archive.filename().string() + " lacks the file " + name;
   }

@@ -4,7 +4,9 @@ is not fetched again, and a server that is down, lists nothing, cuts the
 transfer or serves a bad release leaves the last complete release in use."""
 import gzip
 import io
+import json
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -96,6 +98,20 @@ class Update(unittest.TestCase):
         self.assertEqual(out.stdout.splitlines(), ["result=%d" % result, balloon], out.stderr)
         self.assertEqual(out.returncode, 0 if result >= 0 else 1)
 
+    def zone_in_use(self):
+        """The release the zone reader takes, read whole, and Asuncion's offset in
+        July 2025: -04 by the 2024a data, -03 since Paraguay stayed on summer
+        time (tz 2024b)."""
+        out = subprocess.run([CLI, "--data-folder", self.data, "zones", "--check", "--json"], capture_output=True,
+                             text=True)
+        self.assertEqual(out.returncode, 0, out.stderr)
+        read = json.loads(out.stdout)
+        self.assertGreater(read["zones"], 300)
+        out = subprocess.run([CLI, "--data-folder", self.data, "zone", "America/Asuncion", "2025-07-01T00:00:00Z"],
+                             capture_output=True, text=True)
+        self.assertEqual(out.returncode, 0, out.stderr)
+        return os.path.basename(read["folder"]), int(re.search(r"offset=(-?\d+)", out.stdout).group(1))
+
     def versions(self):
         """What the zone reader can see: the version folders, hidden ones apart."""
         return sorted(n for n in os.listdir(self.tz) if not n.startswith("."))
@@ -116,9 +132,11 @@ class Update(unittest.TestCase):
         for key, value in (("FTPHOST", "127.0.0.1"), ("FTPPORT", str(port)), ("FTPFOLDER", "tz files/current")):
             self.settings(key, value)
 
+        self.assertEqual(self.zone_in_use(), ("2024a", -14400))
         out = subprocess.run([CLI, "--data-folder", self.data, "update"], capture_output=True, text=True,
                              timeout=120)
         self.assertResult(out, 1, INSTALLED)
+        self.assertEqual(self.zone_in_use(), ("2026c", -10800))
         self.assertEqual(self.versions(), ["2024a", "2026c"])
         self.assertEqual([n for n in os.listdir(self.tz) if n.startswith(".download")], [])
         folder = os.path.join(self.tz, "2026c")
@@ -179,6 +197,7 @@ class Update(unittest.TestCase):
         self.assertResult(out, -1, NO_ACCESS)
         self.assertEqual(self.versions(), ["2024a"])
         self.assertEqual([n for n in os.listdir(self.tz) if n.startswith(".download")], [])
+        self.assertEqual(self.zone_in_use(), ("2024a", -14400))
 
     def test_bad_releases_are_not_installed(self):
         regions = {name: b"# region\n" for name in REGION_FILES}
@@ -196,6 +215,7 @@ class Update(unittest.TestCase):
                 self.assertResult(out, -1, NO_ACCESS)
                 self.assertEqual(self.versions(), ["2024a"])
                 self.assertFalse(os.path.exists(outside))
+                self.assertEqual(self.zone_in_use(), ("2024a", -14400))
 
     def test_no_host_reports_failure_at_once(self):
         out = subprocess.run([CLI, "--data-folder", self.data, "update"], capture_output=True, text=True, timeout=30)
