@@ -1,5 +1,7 @@
 #include "app/update/tar_reader.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
