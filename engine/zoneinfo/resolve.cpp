@@ -29,10 +29,11 @@ constexpr std::size_t kMaxLongitudeSegments = 16;
 
 bool cacheEnabled = true;
 
+// The year of an instant, for instants up to Max() either way.
 int YearOf(KvTime t) {
   int year, month;
   double day;
-  t.ToDate(year, month, day);
+  KvTime(std::clamp(t.Value, KvTime::Min().Value, KvTime::Max().Value)).ToDate(year, month, day);
   return year;
 }
 
@@ -248,14 +249,17 @@ bool ResolveState(KvZone& zone, KvTime ut, double longitude, ZoneState& state) {
   std::size_t index = std::upper_bound(lines.begin(), lines.end(), before,
                                        [](KvTime t, const KvZoneUntil& line) { return t < line.Until; }) -
                       lines.begin();
+  // A last line without UNTIL holds for ever, even past Max().
+  if (index == lines.size() && !lines.empty() && !lines.back().HasUntil()) --index;
   state.UsedLongitude = false;
   for (; index < lines.size(); ++index) {
     KvZoneUntil& line = lines[index];
     state.UsedLongitude |= line.Format == "LMT";
-    if (line.UntilType == 'u' && ut >= line.Until) continue;
+    const bool ends = line.HasUntil();
+    if (ends && line.UntilType == 'u' && ut >= line.Until) continue;
     const double offset = LineOffset(line, longitude);
     const KvTime standard = ut + offset;
-    if (line.UntilType == 's' && standard >= line.Until) continue;
+    if (ends && line.UntilType == 's' && standard >= line.Until) continue;
     RuleAnswer rule;
     if (line.RulesName != "-") {
       if (KvRule* found = LineRule(line)) {
@@ -269,13 +273,12 @@ bool ResolveState(KvZone& zone, KvTime ut, double longitude, ZoneState& state) {
       }
     }
     const KvTime wall = standard + rule.Save;
-    if (line.UntilType == 'w' && wall >= line.Until) continue;
+    if (ends && line.UntilType == 'w' && wall >= line.Until) continue;
 
     state.Offset = offset;
     state.Save = rule.Save;
     FormatAbbreviation(line.Format, rule.Letters, offset, rule.Save, state.Abbreviation);
-    const double lineEnd =
-        line.HasUntil() ? ToUt(line.Until, line.UntilType, offset, rule.Save) : KvTime::Max().Value;
+    const double lineEnd = ends ? ToUt(line.Until, line.UntilType, offset, rule.Save) : KvTime::Max().Value;
     state.Change = KvTime(std::min(lineEnd, rule.NextChange));
     return true;
   }
@@ -295,11 +298,11 @@ void SetNever(KvZoneTime& next) {
 // The state just after the first change after the one described by `state`
 // that alters the offset, the saving or the abbreviation. Passes over the
 // changes that alter none of them; every step must move forward.
-void FindNextChange(KvZone& zone, const ZoneState& state, double longitude, KvZoneTime& next,
+void FindNextChange(KvZone& zone, KvTime ut, const ZoneState& state, double longitude, KvZoneTime& next,
                     bool& usedLongitude) {
   usedLongitude = state.UsedLongitude;
   KvTime at = state.Change;
-  KvTime previous = KvTime::Min();
+  KvTime previous = ut;
   for (int step = 0; step < kMaxInvisibleSteps; ++step) {
     if (at.IsNever() || at <= previous) break;
     ZoneState candidate;
@@ -366,6 +369,10 @@ void SetZoneCacheEnabled(bool enabled) {
 }
 
 void ExpandOpenLines(KvRule& rule, int firstYear, int lastYear) {
+  // Years beyond Max() either way are never needed (and must not overflow).
+  constexpr int kFarthestYear = 1010000;
+  firstYear = std::clamp(firstYear, -kFarthestYear, kFarthestYear);
+  lastYear = std::clamp(lastYear, -kFarthestYear, kFarthestYear);
   if (lastYear < firstYear) return;
   auto& done = rule.ExpandedYears;
   auto covering = std::upper_bound(done.begin(), done.end(), std::make_pair(firstYear, INT32_MAX));
@@ -407,6 +414,7 @@ bool ResolveZoneTime(KvZoneTime& out, std::string_view zoneName, KvTime ut, doub
     if (next) next->Ut = next->Standard = next->Wall = ut;
     return true;
   }
+  if (!std::isfinite(ut.Value)) return false;
   KvZone* zone = FindZone(zoneName);
   if (!zone) return false;
 
@@ -416,7 +424,7 @@ bool ResolveZoneTime(KvZoneTime& out, std::string_view zoneName, KvTime ut, doub
     Fill(out, ut, state);
     if (next) {
       bool usedLongitude;
-      FindNextChange(*zone, state, longitudeArcsec, *next, usedLongitude);
+      FindNextChange(*zone, ut, state, longitudeArcsec, *next, usedLongitude);
     }
     return true;
   }
@@ -430,7 +438,7 @@ bool ResolveZoneTime(KvZoneTime& out, std::string_view zoneName, KvTime ut, doub
       Fill(out, ut, state);
       if (next) {
         bool usedLongitude;
-        FindNextChange(*zone, state, longitudeArcsec, *next, usedLongitude);
+        FindNextChange(*zone, ut, state, longitudeArcsec, *next, usedLongitude);
       }
       return true;
     }
@@ -439,7 +447,8 @@ bool ResolveZoneTime(KvZoneTime& out, std::string_view zoneName, KvTime ut, doub
   Fill(out, ut, segment->State);
   if (next) {
     if (!segment->HasNext || (segment->NextUsedLongitude && segment->NextLongitude != longitudeArcsec)) {
-      FindNextChange(*zone, segment->State, longitudeArcsec, segment->Next, segment->NextUsedLongitude);
+      FindNextChange(*zone, segment->Lo, segment->State, longitudeArcsec, segment->Next,
+                     segment->NextUsedLongitude);
       segment->NextLongitude = longitudeArcsec;
       segment->HasNext = true;
     }
@@ -454,6 +463,7 @@ bool ResolveLocalTime(KvZoneTime& out, std::string_view zone, KvTime wall, doubl
     out.Standard = out.Ut = wall;
     return true;
   }
+  if (!std::isfinite(wall.Value)) return false;
   // Offsets stay well within a day, so every instant showing this reading
   // lies within a day of it. Walk the states from two days before: the first
   // whose offset maps the reading into its own interval is the earliest

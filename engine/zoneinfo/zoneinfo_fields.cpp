@@ -1,12 +1,15 @@
 #include "engine/zoneinfo/zoneinfo_fields.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "engine/time/kvstd.h"
 
 namespace horavel {
 
 namespace {
+
+constexpr double kLongestTime = 7 * KvTime::UnitsPerDay;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -27,6 +30,12 @@ std::optional<int> ParseInteger(std::string_view text) {
   const auto [end, ec] = std::from_chars(first, last, value);
   if (ec != std::errc() || end != last) return std::nullopt;
   return value;
+}
+
+std::optional<int> ParseYearNumber(std::string_view text) {
+  const auto year = ParseInteger(text);
+  if (!year || *year < -kYearLimit || *year > kYearLimit) return std::nullopt;
+  return year;
 }
 
 }  // namespace
@@ -65,7 +74,7 @@ std::optional<int> ParseWeekday(std::string_view text) {
 }
 
 std::optional<int> ParseFromYear(std::string_view text) {
-  if (!text.empty() && (IsDigit(text[0]) || text[0] == '-' || text[0] == '+')) return ParseInteger(text);
+  if (!text.empty() && (IsDigit(text[0]) || text[0] == '-' || text[0] == '+')) return ParseYearNumber(text);
   switch (MatchKeyword(text, {"minimum", "maximum"})) {
     case 0:
       return kYearMin;
@@ -77,7 +86,7 @@ std::optional<int> ParseFromYear(std::string_view text) {
 }
 
 std::optional<int> ParseToYear(std::string_view text, int from) {
-  if (!text.empty() && (IsDigit(text[0]) || text[0] == '-' || text[0] == '+')) return ParseInteger(text);
+  if (!text.empty() && (IsDigit(text[0]) || text[0] == '-' || text[0] == '+')) return ParseYearNumber(text);
   switch (MatchKeyword(text, {"minimum", "maximum", "only"})) {
     case 0:
       return kYearMin;
@@ -126,7 +135,7 @@ std::optional<KvTimeField> ParseTimeField(std::string_view text, std::string_vie
   while (true) {
     const std::size_t start = i;
     while (i < text.size() && IsDigit(text[i])) ++i;
-    if (i == start) return std::nullopt;
+    if (i == start || i - start > 9) return std::nullopt;  // no digits, or too many to read exactly
     ++groups;
     if (i < text.size() && text[i] == '.') {
       const std::size_t fractionStart = ++i;
@@ -144,6 +153,7 @@ std::optional<KvTimeField> ParseTimeField(std::string_view text, std::string_vie
     field.Type = kind == 's' ? 's' : (kind == 'u' || kind == 'g' || kind == 'z') ? 'u' : 'w';
   }
   field.Units = ParseSexagesimal(text.substr(0, i)) * KvTime::UnitsPerSecond;
+  if (!(std::fabs(field.Units) <= kLongestTime)) return std::nullopt;
   return field;
 }
 

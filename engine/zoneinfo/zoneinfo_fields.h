@@ -17,7 +17,8 @@ int MatchKeyword(std::string_view word, std::initializer_list<std::string_view> 
 
 std::optional<int> ParseMonth(std::string_view text);    // 1..12
 std::optional<int> ParseWeekday(std::string_view text);  // 0 = Sunday ... 6
-// FROM: a year, "minimum" or "maximum" (or a prefix of these).
+// FROM: a year (within kYearLimit of year 0), "minimum" or "maximum" (or a
+// prefix of these).
 std::optional<int> ParseFromYear(std::string_view text);
 // TO: the same, or "only" (giving from).
 std::optional<int> ParseToYear(std::string_view text, int from);
@@ -25,7 +26,8 @@ std::optional<int> ParseToYear(std::string_view text, int from);
 std::optional<KvOnDay> ParseOnDay(std::string_view text);
 
 // A time of day or an amount: [-]h[:mm[:ss[.frac]]], optionally followed by
-// one kind letter from `kinds` (for AT and UNTIL: w, s, u, g, z).
+// one kind letter from `kinds` (for AT and UNTIL: w, s, u, g, z). At most a
+// week either way: a larger value is a mistake, never a time of day or offset.
 struct KvTimeField {
   double Units = 0;  // KvTime units
   char Type = 'w';   // 'w', 's' (standard) or 'u' (UT; also from 'g' and 'z')

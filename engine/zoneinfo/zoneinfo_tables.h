@@ -27,6 +27,9 @@ namespace horavel {
 
 inline constexpr int kYearMax = INT32_MAX;  // FROM/TO "maximum"
 inline constexpr int kYearMin = INT32_MIN;  // FROM/TO "minimum"
+// Years written as numbers must lie within this distance of year 0: beyond
+// it every instant counts as never (KvTime::Max is a million years away).
+inline constexpr int kYearLimit = 999999;
 
 // How the ON field names a day of the month.
 enum class KvOnKind : std::uint8_t {

@@ -34,6 +34,8 @@ TEST(ZoneinfoFields, Years) {
   EXPECT_EQ(ParseFromYear("m"), std::nullopt);  // minimum or maximum
   EXPECT_EQ(ParseFromYear("19x"), std::nullopt);
   EXPECT_EQ(ParseFromYear("99999999999"), std::nullopt);
+  EXPECT_EQ(ParseFromYear("2147483646"), std::nullopt);  // beyond every instant
+  EXPECT_EQ(ParseFromYear("-999999"), -999999);
   EXPECT_EQ(ParseToYear("o", 1918), 1918);
   EXPECT_EQ(ParseToYear("only", 1918), 1918);
   EXPECT_EQ(ParseToYear("ma", 2007), kYearMax);
@@ -95,6 +97,9 @@ TEST(ZoneinfoFields, TimesAndAmounts) {
     EXPECT_FALSE(ParseTimeField(bad, "wsugz").has_value());
   }
   EXPECT_FALSE(ParseTimeField("1:00s", "").has_value());  // GMTOFF takes no letter
+  EXPECT_TRUE(ParseTimeField("167:59", "").has_value());
+  EXPECT_FALSE(ParseTimeField("169", "").has_value());  // more than a week
+  EXPECT_FALSE(ParseTimeField(std::string(400, '9'), "").has_value());
 }
 
 }  // namespace

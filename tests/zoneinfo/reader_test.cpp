@@ -159,14 +159,19 @@ TEST_F(ZoneinfoReader, UnsupportedRuleTypeStopsReadingAndKeepsWhatWasRead) {
 TEST_F(ZoneinfoReader, LongLinesAndHugeYearRangesStayBounded) {
   const std::string longName(20000, 'x');
   ReadZoneinfoText(
-      "Rule H 1 2147483646 - Jan 1 0 0 -\n"
+      "Rule H 1 999999 - Jan 1 0 0 -\n"
       "Rule H min 1900 - Jul 1 0 1 S\n"
+      "Rule H 1 2147483646 - Jan 1 0 0 -\n"  // 3: beyond every instant
       "Zone Etc/" +
-          longName + " 1:00 H " + longName + "\n",
+          longName + " 1:00 H " + longName +
+          " 999999\n"
+          " 1:00 - FAR\n",
       "fixture");
-  EXPECT_TRUE(ZoneinfoProblems().empty());
+  ASSERT_EQ(ZoneinfoProblems().size(), 1u);
+  EXPECT_EQ(ZoneinfoProblems()[0].Line, 3);
   EXPECT_TRUE(Rules().at("H").Transitions.empty());  // both lines are made on demand
-  EXPECT_NE(FindZone("Etc/" + longName), nullptr);
+  ASSERT_NE(FindZone("Etc/" + longName), nullptr);
+  EXPECT_EQ(FindZone("Etc/" + longName)->Lines.size(), 2u);
 }
 
 TEST_F(ZoneinfoReader, ReleaseFolders) {

@@ -148,6 +148,12 @@ TEST_F(ZoneResolution, NeverAndUnknown) {
   EXPECT_EQ(untouched.Ut, KvTime(100));
   EXPECT_EQ(untouched.Wall, KvTime(5));
   EXPECT_FALSE(ResolveLocalTime(untouched, "No/Such_Zone", KvTime(100), 0));
+  EXPECT_FALSE(ResolveZoneTime(untouched, "Europe/London", KvTime(std::nan("")), 0, &next));
+  EXPECT_FALSE(ResolveLocalTime(untouched, "Europe/London", KvTime(-INFINITY), 0));
+  // Far beyond never either way still answers (a million years of the
+  // rules are not walked for it).
+  EXPECT_TRUE(ResolveZoneTime(untouched, "Europe/London", KvTime(1e20), 0, &next));
+  EXPECT_TRUE(ResolveZoneTime(untouched, "Europe/London", KvTime(-1e20), 0, &next));
 }
 
 // The per-zone cache answers exactly as a full resolution does, whatever
