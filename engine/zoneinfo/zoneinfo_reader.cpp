@@ -47,6 +47,17 @@ Fields SplitFields(std::string_view line) {
   return fields;
 }
 
+// True when every '%' of a FORMAT starts %s, %z or %%.
+bool KnownConversions(std::string_view format) {
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    if (i + 1 >= format.size() || (format[i + 1] != 's' && format[i + 1] != 'z' && format[i + 1] != '%'))
+      return false;
+    ++i;
+  }
+  return true;
+}
+
 bool LooksLikeAmount(std::string_view rulesName) {
   return ParseTimeField(rulesName, "sd").has_value();
 }
@@ -148,6 +159,10 @@ class SourceReader {
     line.GmtOff = offset->Units;
     line.RulesName = fields[first + 1];
     line.Format = fields[first + 2];
+    if (!KnownConversions(line.Format)) {
+      Problem("FORMAT \"" + line.Format +
+              "\" has a conversion other than %s, %z and %%; it is shown as written");
+    }
     line.Until = KvTime::Max();
     if (n > 3 && !ReadUntil(fields, first + 3, n - 3, line)) return;
     if (!zone_) return;

@@ -131,14 +131,16 @@ TEST_F(ZoneinfoReader, UnreadableLinesAreSkippedAndReported) {
       "1:00 X T%sT 2002\n"                     // 6: still its continuation
       "2:00 - TT\n"                            // 7
       "Zone Etc/Good 1:00 Y T%sT\n"            // 8: unknown rule Y
-      "Frob Etc/Good\n",                       // 9: unknown line type
+      "Frob Etc/Good\n"                        // 9: unknown line type
+      "Zone Etc/Odd 1:00 - %d%\n",             // 10: a conversion zic lacks
       "fixture");
   std::vector<int> lines;
   for (const auto& problem : ZoneinfoProblems()) {
     EXPECT_EQ(problem.File, "fixture");
     lines.push_back(problem.Line);
   }
-  EXPECT_EQ(lines, (std::vector<int>{1, 2, 3, 5, 9, 8}));
+  EXPECT_EQ(lines, (std::vector<int>{1, 2, 3, 5, 9, 10, 8}));
+  EXPECT_EQ(Zone("Etc/Odd").Lines.size(), 1u);  // read, and shown as written
   EXPECT_EQ(Rules().at("X").Lines.size(), 1u);
   EXPECT_EQ(Zone("Etc/Bad").Lines.size(), 2u);  // lines 6 and 7, never read as new lines
   EXPECT_EQ(Zone("Etc/Good").Lines.size(), 1u);
