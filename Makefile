@@ -5,8 +5,9 @@ BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DATA_SOURCE ?=
+FUZZ_SECONDS ?= 60
 
-.PHONY: run test deps configure build data bench test-asan clean
+.PHONY: run test deps configure build data bench test-asan fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -32,8 +33,12 @@ test-asan: deps
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
 	@ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
+# Every reader's libFuzzer target (clang, ASan, UBSan) for FUZZ_SECONDS each.
+fuzz: deps
+	@scripts/run-fuzzers $(FUZZ_SECONDS)
+
 bench: build
 	$(BUILD_DIR)/bench/horavel-bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz

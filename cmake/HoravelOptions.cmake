@@ -7,6 +7,13 @@ if(HORAVEL_SANITIZE)
                                                    -fno-sanitize-recover=undefined)
   target_link_options(horavel_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(HORAVEL_FUZZ)
+  # Coverage for libFuzzer in every library the fuzz targets reach; the
+  # targets themselves add the fuzzer's main (fuzz/CMakeLists.txt).
+  target_compile_options(horavel_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                   -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(horavel_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # horavel_glob_sources(<var> <dir>...): the .cpp files of the given folders.
 # Folders are the unit of organisation, so a new file needs no list edit.

@@ -73,29 +73,35 @@ Settings Settings::Read(const KvInifile& file) {
 }
 
 void Settings::Write(KvInifile& file) const {
-  file.WriteNumber("X", x);
-  file.WriteNumber("Y", y);
+  // Whole numbers are written in full: %.6g would turn 1234567 into
+  // "1.23457e+06", which the integer reading takes as 1. Below a million
+  // both forms are the same text.
+  const auto writeInt = [&file](const std::string& key, long long value) {
+    file.WriteString(key, std::to_string(value));
+  };
+  writeInt("X", x);
+  writeInt("Y", y);
   file.WriteBool("HORIZONTAL", horizontal);
-  file.WriteNumber("DRAWSIZE", drawSize);
-  file.WriteNumber("SKYBAND", skyband);
-  file.WriteNumber("SORT", sort);
-  file.WriteNumber("OPAQUE", opacity);
+  writeInt("DRAWSIZE", drawSize);
+  writeInt("SKYBAND", skyband);
+  writeInt("SORT", sort);
+  writeInt("OPAQUE", opacity);
   file.WriteBool("STAYONTOP", stayOnTop);
   file.WriteBool("AUTOSTART", autoStart);
   file.WriteBool("UPDATETZ", updateTz);
   const std::size_t count = std::min<std::size_t>(clocks.size(), kMaxClocks);
-  file.WriteNumber("CLOCKS", static_cast<double>(count));
+  writeInt("CLOCKS", static_cast<long long>(count));
   for (std::size_t i = 0; i < count; ++i) {
     const ClockSettings& clock = clocks[i];
     file.WriteNumber(ClockKey("LAT", i), clock.latitude);
     file.WriteNumber(ClockKey("LNG", i), clock.longitude);
-    file.WriteNumber(ClockKey("ELEV", i), clock.elevation);
+    writeInt(ClockKey("ELEV", i), clock.elevation);
     file.WriteString(ClockKey("ZONE", i), clock.zone);
     file.WriteString(ClockKey("NAME", i), clock.name);
-    if (static_cast<int>(i) == home) file.WriteNumber("HOME", home);
+    if (static_cast<int>(i) == home) writeInt("HOME", home);
   }
   file.WriteString("FTPHOST", ftpHost);
-  file.WriteNumber("FTPPORT", ftpPort);
+  writeInt("FTPPORT", ftpPort);
   file.WriteString("FTPFOLDER", ftpFolder);
   file.WriteString("FTPPASSWORD", ftpPassword);
   file.WriteString("HELPURL", helpUrl);

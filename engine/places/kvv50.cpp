@@ -95,13 +95,13 @@ const char* const kSuperscriptDigits[] = {"\xE2\x81\xB0", "\xC2\xB9",     "\xC2\
 
 }  // namespace
 
-std::vector<std::string> ReadV50Names(std::string_view notes) {
+V50Names ReadV50Names(std::string_view notes) {
   LineCursor lines(notes);
   return ReadV50Names(lines);
 }
 
-std::vector<std::string> ReadV50Names(LineSource& lines) {
-  std::vector<std::string> names(kNameSlots);
+V50Names ReadV50Names(LineSource& lines) {
+  V50Names names;
   std::string_view line;
   while (lines.Next(line)) {
     // Columns: 2-5 the HR number, 7-9 "1N:" for the first remark of category
@@ -121,16 +121,15 @@ std::vector<std::string> ReadV50Names(LineSource& lines) {
   return names;
 }
 
-std::vector<KvV50> ReadV50Catalog(std::string_view catalog, const std::vector<std::string>& names,
-                                  std::string_view fileName, std::vector<KvLoadProblem>& problems) {
+std::vector<KvV50> ReadV50Catalog(std::string_view catalog, const V50Names& names, std::string_view fileName,
+                                  std::vector<KvLoadProblem>& problems) {
   LineCursor lines(catalog);
   return ReadV50Catalog(lines, names, fileName, problems);
 }
 
-std::vector<KvV50> ReadV50Catalog(LineSource& lines, const std::vector<std::string>& names,
-                                  std::string_view fileName, std::vector<KvLoadProblem>& problems) {
+std::vector<KvV50> ReadV50Catalog(LineSource& lines, const V50Names& names, std::string_view fileName,
+                                  std::vector<KvLoadProblem>& problems) {
   std::vector<KvV50> stars;
-  stars.reserve(9200);
   std::string_view text;
   std::string line;
   while (lines.Next(text)) {
@@ -171,7 +170,7 @@ std::vector<KvV50> ReadV50Catalog(LineSource& lines, const std::vector<std::stri
     double declination = *decDegrees * 3600.0 + *decMinutes * 60.0 + *decSeconds;
     if (line[83] == '-') declination = -declination;
     star.Xyz = UnitVectorOf(declination, rightAscension);
-    if (star.Hr < static_cast<int>(names.size())) star.Name = names[star.Hr];
+    if (const auto name = names.find(star.Hr); name != names.end()) star.Name = name->second;
   }
   std::stable_sort(stars.begin(), stars.end(),
                    [](const KvV50& a, const KvV50& b) { return a.Magnitude > b.Magnitude; });

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,23 +63,26 @@ class KvV50Tbl : public KvEquObjTbl {
   std::vector<KvLoadProblem> problems_;
 };
 
-// Proper names from the text of NOTES, indexed by HR number (0..9199): the
+// Proper names by HR number.
+using V50Names = std::map<int, std::string>;
+
+// Proper names from the text of NOTES for HR numbers 0..9199: the
 // first remark of category N of a star, cut at its first ';' (or else its
 // first '.'), unless it reads as something other than a name (a number, a
 // cross-reference, a comment). A later name for the same star replaces an
 // earlier one.
-std::vector<std::string> ReadV50Names(LineSource& notes);
-std::vector<std::string> ReadV50Names(std::string_view notes);
+V50Names ReadV50Names(LineSource& notes);
+V50Names ReadV50Names(std::string_view notes);
 
 // The stars of the text of CATALOG, named from names, sorted by magnitude,
 // faintest first (file order among equals). Lines whose fixed-column fields
 // do not hold numbers where numbers belong are skipped and reported; the
 // catalogue's entries that are not stars (novae, clusters, galaxies) are
 // left out. Columns past a line's end read as blanks.
-std::vector<KvV50> ReadV50Catalog(LineSource& catalog, const std::vector<std::string>& names,
-                                  std::string_view fileName, std::vector<KvLoadProblem>& problems);
-std::vector<KvV50> ReadV50Catalog(std::string_view catalog, const std::vector<std::string>& names,
-                                  std::string_view fileName, std::vector<KvLoadProblem>& problems);
+std::vector<KvV50> ReadV50Catalog(LineSource& catalog, const V50Names& names, std::string_view fileName,
+                                  std::vector<KvLoadProblem>& problems);
+std::vector<KvV50> ReadV50Catalog(std::string_view catalog, const V50Names& names, std::string_view fileName,
+                                  std::vector<KvLoadProblem>& problems);
 
 // "Alpha Canis Majoris", "Alpha² Centauri"; empty when the star has no Bayer
 // letter or no constellation.

@@ -51,7 +51,7 @@ std::vector<std::int32_t> BuildNearestGeonameGrid(const std::vector<KvGeoname>& 
 
   for (int index = static_cast<int>(places.size()) - 1; index >= 0; --index) {
     const KvGeoname& place = places[index];
-    const auto [px, py, pz] = place.Xyz;
+    const double px = place.Xyz[0], py = place.Xyz[1], pz = place.Xyz[2];
     const int home = NearestGridCell(place.Latitude, place.Longitude, width, height);
     const int homeRow = home / width;
     const int homeColumn = home % width;

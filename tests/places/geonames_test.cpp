@@ -102,7 +102,8 @@ TEST_F(RealGeonames, EveryPlaceSortedAndFound) {
     EXPECT_EQ(place.Population, std::stol(c[14]));
     EXPECT_EQ(place.Elevation, std::stol(c[15].empty() ? c[16] : c[15]));
     EXPECT_EQ(place.TimeZone, c[17]);
-    const double lat = std::stod(c[4]) * std::numbers::pi / 180, lng = std::stod(c[5]) * std::numbers::pi / 180;
+    const double lat = std::stod(c[4]) * std::numbers::pi / 180,
+                 lng = std::stod(c[5]) * std::numbers::pi / 180;
     EXPECT_NEAR(place.Xyz[0], std::cos(lat) * std::cos(lng), 1e-15);
     EXPECT_NEAR(place.Xyz[1], std::cos(lat) * std::sin(lng), 1e-15);
     EXPECT_NEAR(place.Xyz[2], std::sin(lat), 1e-15);
@@ -158,19 +159,21 @@ TEST_F(RealGeonames, EveryPlaceSortedAndFound) {
   EXPECT_EQ(LoadGeonames("no/such/file"), -1);
 }
 
-std::string PlaceLine(const std::string& id, const std::string& name, const std::string& lat, const std::string& lng,
-                      const std::string& country, const std::string& admin1, const std::string& population,
-                      const std::string& elevation, const std::string& dem,
+std::string PlaceLine(const std::string& id, const std::string& name, const std::string& lat,
+                      const std::string& lng, const std::string& country, const std::string& admin1,
+                      const std::string& population, const std::string& elevation, const std::string& dem,
                       const std::string& alternates = "Alt") {
-  return id + "\t" + name + "\t" + name + "\t" + alternates + "\t" + lat + "\t" + lng + "\tP\tPPL\t" + country +
-         "\t\t" + admin1 + "\t\t\t\t" + population + "\t" + elevation + "\t" + dem + "\tEtc/UTC\t2024-01-01";
+  return id + "\t" + name + "\t" + name + "\t" + alternates + "\t" + lat + "\t" + lng + "\tP\tPPL\t" +
+         country + "\t\t" + admin1 + "\t\t\t\t" + population + "\t" + elevation + "\t" + dem +
+         "\tEtc/UTC\t2024-01-01";
 }
 
 TEST(ReadGeonames, OddLines) {
   const std::string longAlternates(20000, 'x');
-  const std::string text = "\xEF\xBB\xBF" +                                                       //
+  const std::string text = "\xEF\xBB\xBF" +                                                      //
                            PlaceLine("1", "Long", "10.5", "20.25", "AA", "01", "5000", "", "7",  //
-                                     longAlternates) + "\r\n" +                                   //
+                                     longAlternates) +
+                           "\r\n" +  //
                            PlaceLine("2", "NoLat", "", "20", "AA", "01", "5000", "3", "4") + "\n" +
                            PlaceLine("3", "BadPop", "1", "2", "AA", "01", "many", "3", "4") + "\n" +
                            PlaceLine("4", "Flat", "-1.5", "-2.5", "AA", "01", "5000", "", "") + "\n" +
@@ -198,12 +201,13 @@ TEST(ReadGeonames, OddLines) {
 
 TEST(ReadGeonames, UsPlacesSortByStateOthersByNameOnly) {
   std::vector<KvLoadProblem> problems;
-  const auto places = ReadGeonames(PlaceLine("1", "Springfield", "1", "1", "US", "MO", "1", "", "") + "\n" +
-                                       PlaceLine("2", "Alton", "1", "1", "US", "TX", "1", "", "") + "\n" +
-                                       PlaceLine("3", "Springfield", "1", "1", "US", "IL", "1", "", "") + "\n" +
-                                       PlaceLine("4", "Zeta", "1", "1", "DE", "01", "1", "", "") + "\n" +
-                                       PlaceLine("5", "Alpha", "1", "1", "DE", "09", "1", "", "") + "\n",
-                                   "x", problems);
+  const auto places =
+      ReadGeonames(PlaceLine("1", "Springfield", "1", "1", "US", "MO", "1", "", "") + "\n" +
+                       PlaceLine("2", "Alton", "1", "1", "US", "TX", "1", "", "") + "\n" +
+                       PlaceLine("3", "Springfield", "1", "1", "US", "IL", "1", "", "") + "\n" +
+                       PlaceLine("4", "Zeta", "1", "1", "DE", "01", "1", "", "") + "\n" +
+                       PlaceLine("5", "Alpha", "1", "1", "DE", "09", "1", "", "") + "\n",
+                   "x", problems);
   std::vector<std::uint32_t> ids;
   for (const auto& place : places) ids.push_back(place.GeonameId);
   EXPECT_EQ(ids, (std::vector<std::uint32_t>{5, 4, 3, 1, 2}));
@@ -211,12 +215,12 @@ TEST(ReadGeonames, UsPlacesSortByStateOthersByNameOnly) {
 
 TEST(ReadCountries, NamesTrimmedCodesCut) {
   std::vector<KvLoadProblem> problems;
-  const auto countries =
-      ReadCountries("#ISO\tISO3\tnum\tfips\tCountry\n"
-                    "ZZX\tZZZ\t1\tZZ\tZed Land   \tCap\n"
-                    "AA\tAAA\t2\tAA\tAlpha\n"
-                    "BB\tonly three\tcolumns\n",
-                    "countries.txt", problems);
+  const auto countries = ReadCountries(
+      "#ISO\tISO3\tnum\tfips\tCountry\n"
+      "ZZX\tZZZ\t1\tZZ\tZed Land   \tCap\n"
+      "AA\tAAA\t2\tAA\tAlpha\n"
+      "BB\tonly three\tcolumns\n",
+      "countries.txt", problems);
   ASSERT_EQ(countries.size(), 2u);
   EXPECT_EQ(countries[0].Name, "Alpha");
   EXPECT_EQ(countries[1].Name, "Zed Land");

@@ -65,7 +65,8 @@ KvGeoname Place(double latDegrees, double lngDegrees) {
   place.Latitude = latDegrees * 3600;
   place.Longitude = lngDegrees * 3600;
   place.Xyz = {std::cos(latDegrees * kDegree) * std::cos(lngDegrees * kDegree),
-               std::cos(latDegrees * kDegree) * std::sin(lngDegrees * kDegree), std::sin(latDegrees * kDegree)};
+               std::cos(latDegrees * kDegree) * std::sin(lngDegrees * kDegree),
+               std::sin(latDegrees * kDegree)};
   return place;
 }
 
@@ -95,7 +96,8 @@ TEST(NearestGrid, SmallWorlds) {
   } cases[] = {
       {"two places share the cells between them", {Place(10, 10), Place(11, 12)}},
       {"the date line", {Place(0.1, 179.95), Place(-1, -179.9)}},
-      {"near the poles every row is reached in full", {Place(89.5, 0), Place(-88.9, 100), Place(-89.99, -60)}},
+      {"near the poles every row is reached in full",
+       {Place(89.5, 0), Place(-88.9, 100), Place(-89.99, -60)}},
       {"equal places: the higher index wins", {Place(45, 45), Place(45, 45), Place(45.2, 44.9)}},
       {"on the cell edges", {Place(90, -180), Place(-90, 180), Place(0, 0), Place(0.36, 0.36)}},
   };

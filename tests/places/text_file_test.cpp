@@ -23,8 +23,8 @@ std::vector<std::string> Lines(LineSource& source) {
 TEST(FileLines, SameAsInMemory) {
   const auto path = std::filesystem::path(HORAVEL_BINARY_DIR) / "file-lines-test.txt";
   std::mt19937 random(7);
-  std::vector<std::string> texts = {"", "\n", "one", "one\r\n", "\xEF\xBB\xBFwith mark\r\nsecond", "a\n\nb\n",
-                                    "\r\n\r\n"};
+  std::vector<std::string> texts = {
+      "", "\n", "one", "one\r\n", "\xEF\xBB\xBFwith mark\r\nsecond", "a\n\nb\n", "\r\n\r\n"};
   for (std::size_t length : {65535u, 65536u, 65537u, 131072u, 300000u}) {
     std::string text(length, 'x');  // one line longer than the first block, or ending at its edge
     text += "\r\nshort\n";
@@ -49,7 +49,9 @@ TEST(FileLines, SameAsInMemory) {
 }
 
 TEST(LineCursor, Endings) {
-  LineCursor cursor("\xEF\xBB\xBF" "a\r\nb\n\nc");
+  LineCursor cursor(
+      "\xEF\xBB\xBF"
+      "a\r\nb\n\nc");
   EXPECT_EQ(Lines(cursor), (std::vector<std::string>{"a", "b", "", "c"}));
 }
 

@@ -1,8 +1,6 @@
 // The bright-star table: the real catalogue, hand-made catalogue lines that
 // show the fixed-column rules, and the constellation table against the IAU
 // list in the shared reference folder.
-#include "engine/places/kvv50.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +11,7 @@
 #include <sstream>
 
 #include "engine/places/constellations.h"
+#include "engine/places/kvv50.h"
 #include "places_test_data.h"
 
 namespace horavel {
@@ -88,16 +87,16 @@ TEST(V50, FixedColumns) {
     int bayer, suffix, flamsteed, constellation;
     double raHours, decDegrees;
   } cases[] = {
-      {"Arcturus, trailing blanks removed", arcturus.Text(160), 0, 0, 16, 8,
-       14 + 15 / 60.0 + 39.7 / 3600, 19 + 10 / 60.0 + 57 / 3600.0},
+      {"Arcturus, trailing blanks removed", arcturus.Text(160), 0, 0, 16, 8, 14 + 15 / 60.0 + 39.7 / 3600,
+       19 + 10 / 60.0 + 57 / 3600.0},
       {"blank Bayer field, Flamsteed number", CatalogLine(arcturus).Set(8, "   ").Text(), -1, 0, 16, 8,
        14 + 15 / 60.0 + 39.7 / 3600, 19 + 10 / 60.0 + 57 / 3600.0},
       {"Mu and a blank", CatalogLine(arcturus).Set(5, "   ").Set(8, "Mu ").Text(), 11, 0, 0, 8,
        14 + 15 / 60.0 + 39.7 / 3600, 19 + 10 / 60.0 + 57 / 3600.0},
       {"Omicron, not Omega", CatalogLine(arcturus).Set(8, "Omi2").Text(), 14, 2, 16, 8,
        14 + 15 / 60.0 + 39.7 / 3600, 19 + 10 / 60.0 + 57 / 3600.0},
-      {"south, blanks in the numbers", CatalogLine(arcturus).Set(76, " 1 5 9.7- 3 5 7").Set(12, "Oct").Text(), 0,
-       0, 16, 57, 1 + 5 / 60.0 + 9.7 / 3600, -(3 + 5 / 60.0 + 7 / 3600.0)},
+      {"south, blanks in the numbers", CatalogLine(arcturus).Set(76, " 1 5 9.7- 3 5 7").Set(12, "Oct").Text(),
+       0, 0, 16, 57, 1 + 5 / 60.0 + 9.7 / 3600, -(3 + 5 / 60.0 + 7 / 3600.0)},
       {"unknown constellation and letter", CatalogLine(arcturus).Set(8, "Xyz").Set(12, "Zzz").Text(), -1, 0,
        16, -1, 14 + 15 / 60.0 + 39.7 / 3600, 19 + 10 / 60.0 + 57 / 3600.0},
   };
@@ -126,19 +125,19 @@ TEST(V50, FixedColumns) {
 
 TEST(V50, SkippedLines) {
   const auto arcturus = CatalogLine::Arcturus();
-  const std::string text = CatalogLine(arcturus).Set(1, "  92").Text() + "\n" +  // a nova: not a star
+  const std::string text = CatalogLine(arcturus).Set(1, "  92").Text() + "\n" +    // a nova: not a star
                            CatalogLine(arcturus).Set(103, "x.xx").Text() + "\n" +  // no magnitude
                            CatalogLine(arcturus).Set(1, "12ab").Text() + "\n" +    // no HR number
-                           "\n" +                                                   // empty
+                           "\n" +                                                  // empty
                            arcturus.Text(40) + "\n" +  // cut short: the rest reads as blanks
-                           CatalogLine(arcturus).Set(1, "9999").Text() + "\n";     // no name slot
+                           CatalogLine(arcturus).Set(1, "9999").Text() + "\n";  // past the notes' numbers
   std::vector<KvLoadProblem> problems;
-  const auto stars = ReadV50Catalog(text, std::vector<std::string>(9200, "Name"), "CATALOG", problems);
+  const auto stars = ReadV50Catalog(text, {{5340, "Name"}, {9999, "Beyond the notes"}}, "CATALOG", problems);
   ASSERT_EQ(stars.size(), 2u);
   EXPECT_EQ(stars[0].Magnitude, 0.0f);  // the short line, faintest first
   EXPECT_EQ(stars[0].Name, "Name");
   EXPECT_EQ(stars[1].Hr, 9999);
-  EXPECT_EQ(stars[1].Name, "");
+  EXPECT_EQ(stars[1].Name, "Beyond the notes");
   std::vector<int> lines;
   for (const auto& problem : problems) lines.push_back(problem.line);
   EXPECT_EQ(lines, (std::vector<int>{2, 3, 4}));
@@ -159,11 +158,9 @@ TEST(V50, NamesFromNotes) {
       " 9500 1N:   Too far\n"
       "   21 1G:   Caph; not a name note.\n"
       "short\n");
-  ASSERT_EQ(names.size(), 9200u);
-  const std::pair<int, const char*> expected[] = {{15, "ALPHERATZ"}, {11, ""},  {219, ""},
-                                                  {424, "POLARIS"},  {321, "Marfak"}, {500, ""},
-                                                  {501, ""},         {502, "Vindemiatrix later"}, {21, ""}};
-  for (const auto& [hr, name] : expected) EXPECT_EQ(names[hr], name) << hr;
+  const V50Names expected = {
+      {15, "ALPHERATZ"}, {321, "Marfak"}, {424, "POLARIS"}, {502, "Vindemiatrix later"}};
+  EXPECT_EQ(names, expected);
 }
 
 TEST(Constellations, AgainstTheIauList) {

@@ -88,6 +88,15 @@ TEST(Settings, FileFormAndKeyOrder) {
   fs::remove_all(path.parent_path());
 }
 
+TEST(Settings, WholeNumbersAreWrittenInFull) {
+  Settings s;
+  s.x = 1234567;  // %.6g would write 1.23457e+06, read back as 1
+  s.y = -2000001;
+  s.clocks = {{0, 0, 1234567, "Etc/UTC", ""}};
+  s.home = 0;
+  EXPECT_EQ(ReadBytes(BytesOf(s)), s);
+}
+
 TEST(Settings, DefaultsAndClamps) {
   const Settings defaults = Settings::Load("no/such/tz.ini");
   EXPECT_EQ(defaults, Settings{});
