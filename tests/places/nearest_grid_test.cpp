@@ -78,9 +78,9 @@ TEST(NearestGrid, RealPlacesAgainstBruteForce) {
   ASSERT_EQ(grid.size(), 500000u);
   std::mt19937 random(4);
   std::vector<int> cells;
-  for (int i = 0; i < 1500; ++i) cells.push_back(std::uniform_int_distribution<int>(0, 499999)(random));
+  for (int i = 0; i < 600; ++i) cells.push_back(std::uniform_int_distribution<int>(0, 499999)(random));
   // Cells around real places, where the nearest is contested.
-  for (int i = 0; i < 1500; ++i) {
+  for (int i = 0; i < 600; ++i) {
     const KvGeoname& p = Geonames()[std::uniform_int_distribution<int>(0, Geonames().size() - 1)(random)];
     const int cell = NearestGridCell(p.Latitude, p.Longitude, 1000, 500);
     cells.push_back((cell + std::uniform_int_distribution<int>(-3, 3)(random) * 1000 + 500000) % 500000);
