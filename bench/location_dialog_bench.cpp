@@ -1,0 +1,127 @@
+// The location dialog with the real tables: filling the City list of the
+// country with the most places (the United States, about 7200), which the
+// user waits for on every change of country (goal: under 50 ms), opening
+// that list, and one UpdateControls in the open ocean, which scans every
+// place for the nearest.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <filesystem>
+#include <memory>
+
+#include "engine/places/kvcountry.h"
+#include "engine/places/kvgeoname.h"
+#include "engine/places/nearest_grid.h"
+#include "engine/zoneinfo/zoneinfo_reader.h"
+#include "ui/dialogs/kvviewfromdlg.h"
+
+namespace horavel {
+namespace {
+
+const std::filesystem::path kData = HORAVEL_SHARED_DATA;
+
+QApplication& Application() {
+  static QApplication* application = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    static int argc = 1;
+    static char name[] = "horavel-bench";
+    static char* argv[] = {name, nullptr};
+    return new QApplication(argc, argv);
+  }();
+  return *application;
+}
+
+// The tables and a shown dialog, as the Add command has them; none when the
+// shared data are missing.
+class OpenDialog {
+ public:
+  OpenDialog() {
+    Application();
+    if (LoadCountries(kData / "geonames" / "countryInfo.txt") < 0 ||
+        LoadGeonames(kData / "geonames" / "cities5000.txt") < 0 || ReadZoneinfo(kData / "tz" / "2026c") < 0) {
+      return;
+    }
+    grid_ = BuildNearestGeonameGrid(TKvViewFromDlg::kGridWidth, TKvViewFromDlg::kGridHeight);
+    dialog = std::make_unique<TKvViewFromDlg>(nullptr, nullptr, nullptr, "Europe/London", 0, KvAngle::Deg0(),
+                                              KvAngle::Deg0(), "Europe/London", 0, 0.0, 0.0, grid_);
+    dialog->show();
+    QApplication::processEvents();
+  }
+  ~OpenDialog() {
+    dialog.reset();
+    ClearGeonames();
+    ClearCountries();
+  }
+  void SelectCountry(const char* name) { dialog->Country->setCurrentIndex(dialog->Country->findText(name)); }
+
+  std::unique_ptr<TKvViewFromDlg> dialog;
+
+ private:
+  std::vector<std::int32_t> grid_;
+};
+
+void BM_FillLargestCountryCityList(benchmark::State& state) {
+  OpenDialog open;
+  if (!open.dialog) {
+    state.SkipWithError("the shared GeoNames files or tz release are not present");
+    return;
+  }
+  open.SelectCountry("United States");
+  for (auto _ : state) {
+    open.dialog->CountryChange();   // fill, select the largest place, take its values
+    QApplication::processEvents();  // and let the combo boxes catch up
+  }
+  state.counters["places"] = open.dialog->City->count();
+}
+BENCHMARK(BM_FillLargestCountryCityList)->Unit(benchmark::kMillisecond);
+
+void BM_OpenLargestCountryCityList(benchmark::State& state) {
+  OpenDialog open;
+  if (!open.dialog) {
+    state.SkipWithError("the shared GeoNames files or tz release are not present");
+    return;
+  }
+  open.SelectCountry("United States");
+  open.dialog->CountryChange();
+  for (auto _ : state) {
+    open.dialog->City->showPopup();
+    QApplication::processEvents();
+    open.dialog->City->hidePopup();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_OpenLargestCountryCityList)->Unit(benchmark::kMillisecond);
+
+void BM_UpdateControlsInTheOpenOcean(benchmark::State& state) {
+  OpenDialog open;
+  if (!open.dialog) {
+    state.SkipWithError("the shared GeoNames files or tz release are not present");
+    return;
+  }
+  for (auto _ : state) {
+    open.dialog->Latitude = -40 * 3600.0;  // South Atlantic: no place near, none in the grid
+    open.dialog->Longitude = 7.5 * 3600.0;
+    open.dialog->UpdateControls();
+  }
+}
+BENCHMARK(BM_UpdateControlsInTheOpenOcean)->Unit(benchmark::kMicrosecond);
+
+void BM_UpdateControlsOffshore(benchmark::State& state) {
+  OpenDialog open;
+  if (!open.dialog) {
+    state.SkipWithError("the shared GeoNames files or tz release are not present");
+    return;
+  }
+  for (auto _ : state) {
+    open.dialog->Latitude = 35.74 * 3600.0;  // 2 degrees off the Azores: every place is scanned twice
+    open.dialog->Longitude = -25.67 * 3600.0;
+    open.dialog->UpdateControls();
+  }
+}
+BENCHMARK(BM_UpdateControlsOffshore)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace horavel

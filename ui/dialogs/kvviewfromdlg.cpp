@@ -1,0 +1,406 @@
+#include "ui/dialogs/kvviewfromdlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "engine/places/kvcountry.h"
+#include "engine/places/kvgeoname.h"
+#include "engine/places/nearest_grid.h"
+#include "engine/places/place_search.h"
+#include "engine/places/unit_vector.h"
+#include "engine/zoneinfo/longitude_zone.h"
+#include "engine/zoneinfo/zoneinfo_tables.h"
+#include "ui/dialogs/kvupdown.h"
+#include "ui/dialogs/place_list_model.h"
+
+namespace horavel {
+
+namespace {
+
+constexpr int kElevationStep = 5;     // metres per spinner click
+constexpr double kSameAngle = 0.015;  // arc-seconds
+
+void SetHint(QWidget* widget, const char* hint) {
+  widget->setToolTip(hint);
+  widget->setStatusTip(hint);
+}
+
+// Checks or clears a radio button that stands alone in its group, so that
+// it can also be cleared.
+void SetChecked(QRadioButton* button, bool checked) {
+  if (button->isChecked() == checked) return;
+  button->setAutoExclusive(false);
+  button->setChecked(checked);
+  button->setAutoExclusive(true);
+}
+
+// Long lists: no scan of every item for the widest text, and a list view
+// that assumes equal rows.
+void PrepareLongList(QComboBox* combo) {
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength(12);
+  auto* view = new QListView(combo);
+  view->setUniformItemSizes(true);
+  combo->setView(view);
+}
+
+QPushButton* MakeGlobeButton(QWidget* parent, const char* text, int top, const char* name) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setGeometry(8, top, 75, 25);
+  button->setEnabled(false);  // the globe they act on is not drawn yet
+  return button;
+}
+
+bool SameAngle(const KvAngle& a, const KvAngle& b) {
+  return std::abs(KvAngle::Difference(a, b).ToSignedArcseconds()) <= kSameAngle;
+}
+
+}  // namespace
+
+std::string UserCountryCode() {
+  const QLocale locale;
+  if (locale.territory() == QLocale::AnyTerritory) return {};
+  return QLocale::territoryToCode(locale.territory()).toStdString();
+}
+
+TKvViewFromDlg::TKvViewFromDlg(QWidget* owner, const BMPTexture* earthTexture, const KvV50Tbl* starTable,
+                               const std::string& homeZone, int homeElevation, const KvAngle& homeLongitude,
+                               const KvAngle& homeLatitude, const std::string& zone, int elevation,
+                               const double& longitude, const double& latitude,
+                               const std::vector<std::int32_t>& nearestGrid)
+    : TKvLatLngDlg(owner, longitude, latitude),
+      EarthTexture(earthTexture),
+      StarTable(starTable),
+      NearestGrid(nearestGrid),
+      Elevation(elevation),
+      Zone(zone),
+      HomeLatitude(homeLatitude),
+      HomeLongitude(homeLongitude),
+      HomeElevation(homeElevation),
+      HomeZone(homeZone) {
+  setWindowTitle("View from Location");
+  setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                 Qt::WindowStaysOnTopHint);
+  Label1->setText("Specify the Location and Time Zone");
+  MainPanel->setMinimumSize(481, 580);
+
+  // Country and city, above the map.
+  LocPanel = new QWidget(MainPanel);
+  LocPanel->setObjectName("LocPanel");
+  LocPanel->setFixedHeight(111);
+  auto* locLayout = new QVBoxLayout(LocPanel);
+  locLayout->setContentsMargins(4, 0, 4, 0);
+  Location = new QGroupBox("&Location", LocPanel);
+  Location->setObjectName("Location");
+  SetHint(Location, "Choose a Country then a City");
+  auto* placeLayout = new QVBoxLayout(Location);
+  placeLayout->setContentsMargins(8, 4, 8, 4);
+  placeLayout->setSpacing(3);
+  Country = new QComboBox(Location);
+  Country->setObjectName("Country");
+  PrepareLongList(Country);
+  City = new QComboBox(Location);
+  City->setObjectName("City");
+  PrepareLongList(City);
+  cities_ = new PlaceListModel(City);
+  City->setModel(cities_);
+  IsHome = new QCheckBox("&This is my primary (home) location", Location);
+  IsHome->setObjectName("IsHome");
+  SetHint(IsHome, "Check to make this your home location");
+  IsHome->setTristate(true);
+  IsHome->setCheckState(Qt::PartiallyChecked);  // greyed until the user decides
+  placeLayout->addWidget(Country);
+  placeLayout->addWidget(City);
+  placeLayout->addWidget(IsHome);
+  locLayout->addWidget(Location);
+  MainLayout()->insertWidget(MainLayout()->indexOf(MapPanel), LocPanel);
+  APImageBox->setMinimumSize(477, 249);
+
+  // Elevation and zone, beside and below the angle groups.
+  CtlPanel->setFixedHeight(190);
+  CtlPanel->setMinimumWidth(312);
+  ElevationBox = new QGroupBox("Ele&vation", CtlPanel);
+  ElevationBox->setObjectName("Elevation");
+  ElevationBox->setGeometry(313, 4, 159, 118);
+  SetHint(ElevationBox, "Choose an Elevation above Sea Level");
+  SeaLevel = new QRadioButton("Sea Le&vel", ElevationBox);
+  SeaLevel->setObjectName("SeaLevel");
+  SeaLevel->setGeometry(8, 16, 132, 17);
+  Label2 = new QLabel("in metres above sea level", ElevationBox);
+  Label2->setObjectName("Label2");
+  Label2->setGeometry(8, 64, 145, 17);
+  EEdt = new QLineEdit(ElevationBox);
+  EEdt->setObjectName("EEdt");
+  EEdt->setGeometry(8, 88, 111, 21);
+  EUD = new TKvUpDown(Qt::Vertical, ElevationBox);
+  EUD->setObjectName("EUD");
+  EUD->setGeometry(119, 88, 21, 21);
+
+  ZoneBox = new QGroupBox("Time &Zone Rule for this Location", CtlPanel);
+  ZoneBox->setObjectName("ZoneBox");
+  ZoneBox->setGeometry(4, 128, 467, 52);
+  SetHint(ZoneBox, "Choose Time Zone Rule for this Location");
+  ZoneCombo = new QComboBox(ZoneBox);
+  ZoneCombo->setObjectName("ZoneCombo");
+  ZoneCombo->setGeometry(8, 20, 451, 23);
+  ZoneCombo->setEditable(true);
+  ZoneCombo->setInsertPolicy(QComboBox::NoInsert);  // a typed name is used, never added
+  PrepareLongList(ZoneCombo);
+
+  SpecialBtn->setText("&Home");
+  SpecialBtn->show();
+  ZoomInBtn = MakeGlobeButton(ButtonPanel, "Zoom In", 220, "ZoomInBtn");
+  RecentreBtn = MakeGlobeButton(ButtonPanel, "Recenter", 252, "RecentreBtn");
+  ZoomOutBtn = MakeGlobeButton(ButtonPanel, "Zoom Out", 284, "ZoomOutBtn");
+
+  // The zone names in the table's order; typing part of a name ("Lond")
+  // offers every name that contains it.
+  zoneNames_ = ZoneNames();
+  QStringList zoneItems;
+  zoneItems.reserve(static_cast<int>(zoneNames_.size()));
+  for (const std::string& name : zoneNames_) zoneItems.append(QString::fromStdString(name));
+  ZoneCombo->addItems(zoneItems);
+  ZoneCombo->setCurrentIndex(-1);
+  ZoneCombo->completer()->setCompletionMode(QCompleter::PopupCompletion);
+  ZoneCombo->completer()->setFilterMode(Qt::MatchContains);
+  ZoneCombo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+
+  // The countries that have places, in the table's order.
+  const std::vector<KvCountry>& countries = Countries();
+  countryRows_.assign(countries.size(), -1);
+  for (std::size_t i = 0; i < countries.size(); ++i) {
+    if (FindFirstGeonameOfCountry(countries[i].IsoCode) < 0) continue;
+    countryRows_[i] = Country->count();
+    Country->addItem(QString::fromStdString(countries[i].Name), static_cast<int>(i));
+  }
+  Country->setCurrentIndex(-1);
+
+  // Only the user's own actions run the handlers; changes made here do not.
+  connect(Country, &QComboBox::activated, this, &TKvViewFromDlg::CountryChange);
+  connect(City, &QComboBox::activated, this, &TKvViewFromDlg::CityChange);
+  connect(SeaLevel, &QRadioButton::clicked, this, &TKvViewFromDlg::SeaLevelClick);
+  connect(EEdt, &QLineEdit::editingFinished, this, &TKvViewFromDlg::EEdtExit);
+  connect(EUD, &TKvUpDown::Stepped, this, &TKvViewFromDlg::EUDClick);
+  connect(ZoneCombo->lineEdit(), &QLineEdit::textEdited, this, &TKvViewFromDlg::ZoneComboChange);
+  connect(ZoneCombo, &QComboBox::textActivated, this, &TKvViewFromDlg::ZoneComboChange);
+  connect(IsHome, &QCheckBox::clicked, this, &TKvViewFromDlg::IsHomeClick);
+  connect(SpecialBtn, &QPushButton::clicked, this, &TKvViewFromDlg::SpecialBtnClick);
+
+  SetClientSize(572, 607);
+}
+
+TKvViewFromDlg::~TKvViewFromDlg() = default;
+
+void TKvViewFromDlg::showEvent(QShowEvent* event) {
+  // The window system's own show events (restoring from the task bar) are
+  // not a new opening of the dialog.
+  if (!event->spontaneous()) FormShow();
+  TKvStdDlg::showEvent(event);
+}
+
+int TKvViewFromDlg::SelectedCountry() const {
+  const int row = Country->currentIndex();
+  return row < 0 ? -1 : Country->itemData(row).toInt();
+}
+
+int TKvViewFromDlg::SelectedCity() const {
+  return cities_->ValueAt(City->currentIndex());
+}
+
+void TKvViewFromDlg::FormShow() {
+  if (HomeElevation != kNewLocationElevation) {
+    // An existing clock keeps its own elevation and zone on opening.
+    KeepStoredValues = true;
+    UpdateControls();
+    return;
+  }
+  KeepStoredValues = false;
+  const int country = FindCountryByCode(UserCountryCode());
+  if (country >= 0 && countryRows_[country] >= 0) {
+    Country->setCurrentIndex(countryRows_[country]);
+    CountryChange();
+    return;
+  }
+  UpdateControls();
+}
+
+int TKvViewFromDlg::FillCityList(const std::string& countryCode) {
+  std::vector<QString> texts;
+  std::vector<int> places;
+  int largest = -1;
+  const std::vector<KvGeoname>& geonames = Geonames();
+  const bool unitedStates = countryCode == "US";
+  for (int i = FindFirstGeonameOfCountry(countryCode);
+       i >= 0 && i < static_cast<int>(geonames.size()) && geonames[i].CountryCode == countryCode; ++i) {
+    const KvGeoname& place = geonames[i];
+    // Places in the United States are told apart by their state.
+    texts.push_back(unitedStates ? QString::fromStdString(place.Admin1 + ", " + place.Name)
+                                 : QString::fromStdString(place.Name));
+    if (largest < 0 || place.Population > geonames[places[largest]].Population) {
+      largest = static_cast<int>(places.size());
+    }
+    places.push_back(i);
+  }
+  City->setCurrentIndex(-1);
+  cities_->Reset(std::move(texts), std::move(places));
+  City->setCurrentIndex(-1);
+  return largest;
+}
+
+void TKvViewFromDlg::SelectCountryRow(int country) {
+  Country->setCurrentIndex(country >= 0 ? countryRows_[country] : -1);
+}
+
+void TKvViewFromDlg::CountryChange() {
+  City->setCurrentIndex(-1);
+  const int country = SelectedCountry();
+  if (country < 0) {
+    cities_->Clear();
+    UpdateControls();
+    return;
+  }
+  const int largest = FillCityList(Countries()[country].IsoCode);
+  City->setCurrentIndex(largest);
+  CityChange();
+}
+
+void TKvViewFromDlg::CityChange() {
+  const int city = SelectedCity();
+  if (city < 0) return;
+  const KvGeoname& place = Geonames()[city];
+  Latitude = place.Latitude;
+  Longitude = place.Longitude;
+  TakePlaceElevationAndZone(city);
+  UpdateControls();
+}
+
+void TKvViewFromDlg::TakePlaceElevationAndZone(int place) {
+  Elevation = Geonames()[place].Elevation;
+  Zone = CanonicalZoneName(Geonames()[place].TimeZone);
+}
+
+void TKvViewFromDlg::UpdateControls() {
+  TKvLatLngDlg::UpdateControls();
+  const std::array<double, 3> location = UnitVectorOf(Latitude, Longitude);
+  const double near = SquaredChordOf(kPlaceAtLocationArcsec);
+
+  int city = SelectedCity();
+  if (city >= 0 && SquaredChord(Geonames()[city].Xyz, location) > near) {
+    City->setCurrentIndex(-1);
+    city = -1;
+  }
+  if (city < 0) {
+    const bool placesAround = GridHoldsPlaceAround(NearestGrid, kGridWidth, kGridHeight, Latitude, Longitude);
+    const int place = placesAround ? MostPopulousPlaceAt(location) : -1;
+    if (place >= 0) {
+      // The place found is the one named; looking it up again by country
+      // and name could land on a namesake elsewhere in the same country.
+      const std::string& code = Geonames()[place].CountryCode;
+      const int country = FindCountryByCode(code);
+      if (country < 0 || SelectedCountry() != country) {
+        SelectCountryRow(country);
+        FillCityList(code);
+      }
+      if (SelectedCity() != place) {
+        City->setCurrentIndex(cities_->RowOf(place));
+        if (!KeepStoredValues) TakePlaceElevationAndZone(place);
+      }
+    } else {
+      Country->setCurrentIndex(-1);
+      cities_->Clear();
+      if (!KeepStoredValues) {
+        Elevation = 0;
+        const int nearest = placesAround ? NearestPlaceWithin(location, kNearestGridReach) : -1;
+        Zone =
+            nearest >= 0 ? CanonicalZoneName(Geonames()[nearest].TimeZone) : EtcZoneForLongitude(Longitude);
+      }
+    }
+  }
+
+  ShowElevation();
+  const auto listed = std::lower_bound(zoneNames_.begin(), zoneNames_.end(), Zone);
+  const int zoneRow =
+      listed != zoneNames_.end() && *listed == Zone ? static_cast<int>(listed - zoneNames_.begin()) : -1;
+  if (zoneRow != ZoneCombo->currentIndex()) ZoneCombo->setCurrentIndex(zoneRow);
+  // A name the table lacks stays as typed, with no item selected.
+  const QString zoneText = QString::fromStdString(Zone);
+  if (ZoneCombo->currentText() != zoneText) ZoneCombo->setEditText(zoneText);
+  KeepStoredValues = false;
+}
+
+void TKvViewFromDlg::ShowElevation() {
+  EEdt->setText(QString::number(Elevation));
+  SetChecked(SeaLevel, Elevation == 0);
+}
+
+void TKvViewFromDlg::SeaLevelClick() {
+  Elevation = 0;
+  ShowElevation();
+}
+
+void TKvViewFromDlg::EEdtExit() {
+  bool ok = false;
+  const QString typed = EEdt->text().trimmed();
+  const int metres = typed.toInt(&ok);
+  if (!ok) {
+    // The old elevation stays, and the edit shows it again.
+    ShowElevation();
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, windowTitle(),
+                        QString("\"%1\" is not a whole number of metres.").arg(typed), QMessageBox::Ok, this);
+    box->setObjectName("ElevationError");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return;
+  }
+  Elevation = metres;
+  ShowElevation();
+}
+
+void TKvViewFromDlg::EUDClick(int direction) {
+  Elevation += direction * kElevationStep;
+  ShowElevation();
+}
+
+void TKvViewFromDlg::ZoneComboChange(const QString& text) {
+  Zone = text.toStdString();
+}
+
+void TKvViewFromDlg::IsHomeClick() {
+  IsHome->setTristate(false);  // greyed only until the first click
+  if (!IsHome->isChecked()) return;
+  HomeLatitude = KvAngle::FromArcseconds(Latitude);
+  HomeLongitude = KvAngle::FromArcseconds(Longitude);
+  HomeElevation = Elevation;
+  HomeZone = Zone;
+  UpdateControls();
+}
+
+void TKvViewFromDlg::SpecialBtnClick() {
+  if (SameAngle(KvAngle::FromArcseconds(Latitude), HomeLatitude) &&
+      SameAngle(KvAngle::FromArcseconds(Longitude), HomeLongitude) && Elevation == HomeElevation &&
+      Zone == HomeZone) {
+    return;
+  }
+  Latitude = HomeLatitude.ToSignedArcseconds();
+  Longitude = HomeLongitude.ToSignedArcseconds();
+  Elevation = HomeElevation;
+  Zone = HomeZone;
+  UpdateControls();
+}
+
+}  // namespace horavel

@@ -1,0 +1,112 @@
+// TKvViewFromDlg: where a clock stands. The user picks a country and a city
+// from the GeoNames tables, or types or spins a latitude and longitude, and
+// sets the elevation and the zoneinfo zone. After every change of the
+// location UpdateControls keeps country, city, elevation and zone consistent
+// with the coordinates: a place within 30 arc-seconds becomes the city (the
+// most populous of several), and away from any place the zone comes from the
+// nearest place within 12000 arc-seconds or else from the longitude.
+//
+// The country and place tables (Countries, Geonames) must be loaded while
+// the dialog exists; the nearest-place grid is the program's 1000 x 500 one.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/time/kvangle.h"
+#include "ui/dialogs/kvanglepairdlg.h"
+
+class QCheckBox;
+class QComboBox;
+
+namespace horavel {
+
+class KvV50Tbl;
+class PlaceListModel;
+struct BMPTexture;
+
+class TKvViewFromDlg : public TKvLatLngDlg {
+  Q_OBJECT
+ public:
+  // The home elevation that marks a dialog opened for a new location: the
+  // dialog then proposes the user's own country.
+  static constexpr int kNewLocationElevation = -1010101;
+  static constexpr int kGridWidth = 1000;
+  static constexpr int kGridHeight = 500;
+
+  // longitude and latitude in arc-seconds; the home angles as angles.
+  TKvViewFromDlg(QWidget* owner, const BMPTexture* earthTexture, const KvV50Tbl* starTable,
+                 const std::string& homeZone, int homeElevation, const KvAngle& homeLongitude,
+                 const KvAngle& homeLatitude, const std::string& zone, int elevation, const double& longitude,
+                 const double& latitude, const std::vector<std::int32_t>& nearestGrid);
+  ~TKvViewFromDlg() override;
+
+  void UpdateControls() override;
+
+  // The handlers, public so that the strip's commands and tests can run them.
+  void FormShow();
+  void CountryChange();
+  void CityChange();
+  void SeaLevelClick();
+  void EEdtExit();
+  void EUDClick(int direction);
+  void ZoneComboChange(const QString& text);
+  void IsHomeClick();
+  void SpecialBtnClick();
+
+  // The index in Countries of the selected country, and in Geonames of the
+  // selected city; -1 for none.
+  int SelectedCountry() const;
+  int SelectedCity() const;
+
+  const BMPTexture* EarthTexture;
+  const KvV50Tbl* StarTable;
+  const std::vector<std::int32_t>& NearestGrid;
+  int Elevation;     // metres
+  std::string Zone;  // UTF-8, such as "Europe/London"
+  bool KeepStoredValues = false;
+  KvAngle HomeLatitude;
+  KvAngle HomeLongitude;
+  int HomeElevation;
+  std::string HomeZone;
+
+  QWidget* LocPanel;
+  QGroupBox* Location;
+  QComboBox* Country;
+  QComboBox* City;
+  QCheckBox* IsHome;
+  QGroupBox* ElevationBox;  // "Elevation" in the form; the field above holds the value
+  QLabel* Label2;
+  QRadioButton* SeaLevel;
+  QLineEdit* EEdt;
+  TKvUpDown* EUD;
+  QGroupBox* ZoneBox;
+  QComboBox* ZoneCombo;
+  QPushButton* ZoomInBtn;
+  QPushButton* RecentreBtn;
+  QPushButton* ZoomOutBtn;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // Fills City with the places of the country code; returns the row of the
+  // most populous (the first of equals), -1 when there is none.
+  int FillCityList(const std::string& countryCode);
+  void SelectCountryRow(int country);
+  void ShowElevation();
+  void TakePlaceElevationAndZone(int place);
+
+  PlaceListModel* cities_;
+  std::vector<int> countryRows_;        // row in Country of each index of Countries, or -1
+  std::vector<std::string> zoneNames_;  // ZoneCombo's items, in byte order
+};
+
+// The user's country as a two-letter ISO code: the territory of the locale in
+// force (the system's, unless the program set a default); empty when the
+// locale names none.
+std::string UserCountryCode();
+
+}  // namespace horavel
