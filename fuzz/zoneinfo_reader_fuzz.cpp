@@ -1,7 +1,7 @@
 // The zoneinfo source reader on arbitrary bytes, then resolution of every zone
 // read (forwards with the next change, and from a wall-clock reading): nothing
 // may crash, overflow or loop for ever, and answers keep their invariants.
-// Seeds: tz/2026c/europe tz/2026c/northamerica tz-zi/2026f/tzdata.zi
+// Seeds: tz/*/europe tz/*/northamerica tz-zi/*/tzdata.zi
 #include <cmath>
 #include <cstdint>
 #include <cstring>
