@@ -115,9 +115,10 @@ struct Multiples {
   }
 };
 
-// An element in degrees, reduced to radians in [0, 2π) through KvAngle.
+// An element in degrees, reduced to radians in [0, 2π).
 double ElementRadians(double degrees) {
-  return KvAngle::FromArcseconds(degrees * 3600.0).ToArcseconds() * (std::numbers::pi / 648000.0);
+  const double reduced = std::fmod(degrees, 360.0);
+  return (reduced < 0.0 ? reduced + 360.0 : reduced) * kRadiansPerDegree;
 }
 
 }  // namespace

@@ -15,6 +15,11 @@ constexpr double kTolerance = 15.0;
 // hour-angle step, in 2 to 8 (29 seen on grazing Moon events at 69°).
 constexpr int kMaxTransitPasses = 20;
 constexpr int kMaxRiseSetPasses = 40;
+// The golden-section search locates the lowest altitude to within a minute:
+// the altitude then lies within 0.5" of its minimum (its curvature is at most
+// that of the Earth's rotation), far less than the 20" by which a grazing
+// Moon's altitude is known.
+constexpr double kMinimumTolerance = KvTime::UnitsPerMinute;
 // A rising or setting lies at most half a transit period (12 h 25 min for the
 // Moon) from its transit; a result beyond 13 h belongs to another transit.
 constexpr double kMaxEventDistance = 13.0 * KvTime::UnitsPerHour;
@@ -91,7 +96,7 @@ bool BisectRiseSet(const KvxyzObj& body, const KvEpoch& epoch, const KvAngle& la
   double a = start.Value, b = neighbour.Value;
   double c = b - kInverseGolden * (b - a), d = a + kInverseGolden * (b - a);
   double fc = above(KvTime(c)), fd = above(KvTime(d));
-  while (std::fabs(b - a) > kTolerance) {
+  while (std::fabs(b - a) > kMinimumTolerance) {
     if (fc < fd) {
       b = d, d = c, fd = fc;
       c = b - kInverseGolden * (b - a);

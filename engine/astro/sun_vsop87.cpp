@@ -68,6 +68,7 @@ Tables& Vsop() {
   static Tables tables;
   return tables;
 }
+int tablesGeneration = 0;
 
 constexpr double kArcsecondsPerRadian = 206264.80624709636;
 // One tropical year of 365.2421988 days in KvTime units.
@@ -135,6 +136,7 @@ int LoadVsop87(const std::filesystem::path& path, std::vector<Vsop87Problem>* pr
   if (terms >= kLayout.termsUsed && usedTermsReadable) {
     fresh->loaded = true;
     Vsop() = *fresh;
+    ++tablesGeneration;
   } else {
     report(0, "the series was not loaded");
   }
@@ -147,30 +149,48 @@ bool Vsop87Loaded() {
 
 void ClearVsop87() {
   Vsop() = Tables{};
+  ++tablesGeneration;
 }
 
-// Meeus, Astronomical Algorithms, chapter 32: each variable is
+int Vsop87Generation() {
+  return tablesGeneration;
+}
+
+namespace {
+
+enum Variable { kL = 0, kB = 1, kR = 2 };
+
+// Meeus, Astronomical Algorithms, chapter 32: a variable is
 // Σ_α τ^α Σ A cos(B + C τ), τ in Julian millennia of TT from J2000.0.
-KvXyz EarthHeliocentric(KvTime t, double* radiusAu) {
+double Evaluate(Variable v, double tau) {
   const Tables& vsop = Vsop();
-  const double tau = (t.Value / KvTime::UnitsPerDay - 0.5) / 365250.0;
-  double values[3];
-  for (int v = 0; v < 3; ++v) {
-    double sums[6];
-    for (int p = 0; p < 6; ++p) {
-      const Series s = kLayout.series[v][p];
-      double sum = 0.0;
-      for (int i = s.start; i < s.start + s.count; ++i)
-        sum += vsop.A[i] * std::cos(vsop.B[i] + vsop.C[i] * tau);
-      sums[p] = sum;
-    }
-    values[v] =
-        ((((sums[5] * tau + sums[4]) * tau + sums[3]) * tau + sums[2]) * tau + sums[1]) * tau + sums[0];
+  double sums[6];
+  for (int p = 0; p < 6; ++p) {
+    const Series s = kLayout.series[v][p];
+    double sum = 0.0;
+    for (int i = s.start; i < s.start + s.count; ++i)
+      sum += vsop.A[i] * std::cos(vsop.B[i] + vsop.C[i] * tau);
+    sums[p] = sum;
   }
-  if (radiusAu) *radiusAu = values[2];
-  const KvAngle l = KvAngle::FromArcseconds(values[0] * kArcsecondsPerRadian);
-  const KvAngle b = KvAngle::FromArcseconds(values[1] * kArcsecondsPerRadian);
+  return ((((sums[5] * tau + sums[4]) * tau + sums[3]) * tau + sums[2]) * tau + sums[1]) * tau + sums[0];
+}
+
+double Millennia(KvTime t) {
+  return (t.Value / KvTime::UnitsPerDay - 0.5) / 365250.0;
+}
+
+}  // namespace
+
+KvXyz EarthHeliocentric(KvTime t, double* radiusAu) {
+  const double tau = Millennia(t);
+  if (radiusAu) *radiusAu = Evaluate(kR, tau);
+  const KvAngle l = KvAngle::FromArcseconds(Evaluate(kL, tau) * kArcsecondsPerRadian);
+  const KvAngle b = KvAngle::FromArcseconds(Evaluate(kB, tau) * kArcsecondsPerRadian);
   return {b.Cos * l.Cos, b.Cos * l.Sin, b.Sin};
+}
+
+double EarthRadiusVector(KvTime t) {
+  return Evaluate(kR, Millennia(t));
 }
 
 // 959.63" at one astronomical unit (Meeus, chapter 55).
@@ -192,22 +212,24 @@ KvXyz SunEquatorial(const KvEpoch& epoch, KvTime t) {
 }  // namespace
 
 // Taking the Earth's position at the retarded instant accounts both for the
-// light time and for the aberration of the Sun's light.
+// light time and for the aberration of the Sun's light. The light time is
+// taken from the geocentric distance R: the topocentric one differs by at most
+// an Earth radius, 0.02 s of light time, in which the Sun moves 0.001". So the
+// direction is evaluated once, at the retarded instant, which halves the cost
+// of every Sun position in the searches.
 KvXyz KvSun::ApparentDirection(const KvEpoch& epoch, const KvObserver& observer, double& distanceAu) const {
-  double r = 0.0;
-  EarthHeliocentric(observer.Time, &r);
-  const KvXyz v = Scale(SunEquatorial(epoch, observer.Time), r) - observer.Pos;
+  const double r = EarthRadiusVector(observer.Time);
+  const KvXyz v =
+      Scale(SunEquatorial(epoch, observer.Time - r * astro::kLightTimeUnitsPerAu), r) - observer.Pos;
   distanceAu = Length(v);
-  const double lightTime = distanceAu * astro::kLightTimeUnitsPerAu;
-  return Normalize(Scale(SunEquatorial(epoch, observer.Time - lightTime), r) - observer.Pos);
+  return Normalize(v);
 }
 
 bool KvSun::FindApparentLongitude(const KvAngle& target, int direction, KvTime& t) const {
   if (!Vsop87Loaded()) return false;
   KvTime at = t;
   for (int pass = 0; pass < kMaxPasses; ++pass) {
-    double r = 0.0;
-    EarthHeliocentric(at, &r);
+    const double r = EarthRadiusVector(at);
     KvXyz s = Scale(EarthHeliocentric(at - r * astro::kLightTimeUnitsPerAu), -1.0);
     KvAngle dpsi, deps;
     Nutation(at, dpsi, deps);

@@ -31,11 +31,16 @@ int LoadVsop87(const std::filesystem::path& path, std::vector<Vsop87Problem>* pr
 bool Vsop87Loaded();
 // Empties the tables (as before any load).
 void ClearVsop87();
+// Changes whenever the tables change, so that results kept from them can be
+// told apart.
+int Vsop87Generation();
 
 // The Earth's heliocentric direction at the Terrestrial Time t: the unit vector
 // (cos B cos L, cos B sin L, sin B) in the ecliptic frame of the date; the
 // radius vector R in astronomical units goes to radiusAu when asked for.
 KvXyz EarthHeliocentric(KvTime t, double* radiusAu = nullptr);
+// The radius vector R alone, in astronomical units.
+double EarthRadiusVector(KvTime t);
 
 class KvSun : public KvxyzObj {
  public:
