@@ -39,6 +39,7 @@ fuzz: deps
 
 bench: build
 	$(BUILD_DIR)/bench/horavel-bench
+	/usr/bin/python3 bench/sky_vs_ephem.py $(BUILD_DIR)/cli/horavel-cli
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz
