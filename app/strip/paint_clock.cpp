@@ -1,0 +1,137 @@
+#include "app/strip/paint_clock.h"
+
+#include <cmath>
+
+#include "engine/astro/epoch.h"
+#include "engine/astro/moon_elp.h"
+#include "engine/time/duration.h"
+#include "engine/time/kvangle.h"
+#include "engine/time/kvstd.h"
+#include "engine/time/utf.h"
+#include "engine/zoneinfo/resolve.h"
+
+namespace horavel {
+
+namespace {
+
+// The disc's window around the transit when no rising or setting was found:
+// about 12 h 14 min for the Sun, 12 h 30 min for the Moon.
+constexpr double kSunHalfWindow = 660960;
+constexpr double kMoonHalfWindow = 675000;
+constexpr double kArrowDays = 14 * KvTime::UnitsPerDay;
+
+double SecondsOfDay(KvTime wall) {
+  return (wall.Value - KvTime::UnitsPerDay * std::floor(wall.Value / KvTime::UnitsPerDay)) /
+         KvTime::UnitsPerSecond;
+}
+
+// True when the Moon is south of the ecliptic at the instant (Universal
+// Time); with the band's direction it decides which track the Sun takes.
+bool MoonSouthOfEcliptic(KvTime ut) {
+  KvEpoch epoch;
+  SetEpoch(epoch, ut);
+  return MoonGeocentric(ut + epoch.DeltaT).z < 0;
+}
+
+}  // namespace
+
+bool BlinkFlag(KvTime shown, bool nowShown) {
+  if (!nowShown) return true;
+  return static_cast<long long>(SecondsOfDay(shown)) % 2 == 0;
+}
+
+double BodyFraction(KvTime now, bool riseFound, bool up, bool setFound, KvTime rise, KvTime transit,
+                    KvTime set, double halfWindow) {
+  KvTime from = KvTime::Max(), to = KvTime::Min();
+  if (riseFound) {
+    from = rise;
+  } else if (up) {
+    from = transit - halfWindow;
+  }
+  if (setFound) {
+    to = set;
+  } else if (up) {
+    to = transit + halfWindow;
+  }
+  if (now < from || now > to) return -1;
+  return to > from ? (now - from) / (to - from) : 0.0;
+}
+
+ClockFaceState DescribeClockFace(const TClock& clock, const ClockPaintSettings& settings) {
+  ClockFaceState face;
+  const KvTime now = clock.NowRec.Ut;
+  face.secondsOfDay = SecondsOfDay(clock.NowRec.Wall);
+  face.opacity = settings.opacity;
+  face.skybandMode = settings.skybandMode;
+  if (settings.skybandMode != 0) {
+    face.sunFraction =
+        BodyFraction(now, clock.SunRiseFound, clock.SunUp, clock.SunSetFound, clock.SunRiseRec.Ut,
+                     clock.SunTransitRec.Ut, clock.SunSetRec.Ut, kSunHalfWindow);
+    for (int i = 0; i < 2 && face.moonFraction < 0; ++i) {
+      face.moonFraction = BodyFraction(now, clock.MoonRiseFound[i], clock.MoonUp[i], clock.MoonSetFound[i],
+                                       clock.MoonRiseRec[i].Ut, clock.MoonTransitRec[i].Ut,
+                                       clock.MoonSetRec[i].Ut, kMoonHalfWindow);
+    }
+    const bool clockwise = settings.skybandMode == 1;
+    const bool south = MoonSouthOfEcliptic(now);
+    face.outerSun = clockwise == south;
+  }
+
+  double untilChange = 0, jump = 0;
+  if (settings.blink && NextChangeSpan(clock.NowRec, clock.NextRec, untilChange, jump) &&
+      untilChange <= kArrowDays) {
+    face.arrowShown = true;
+    face.arrowSide = jump > 0 ? 1 : -1;
+    if (untilChange <= KvTime::UnitsPerDay) {
+      face.arrowColour = {255, 0, 0};
+    } else if (untilChange <= 7 * KvTime::UnitsPerDay) {
+      face.arrowColour = {127, 0, 0};
+    } else {
+      face.arrowColour = {63, 63, 63};
+    }
+  }
+
+  // Small clocks have no room for the difference.
+  if (settings.home != nullptr && settings.clockSize >= 100 &&
+      !IsNear(clock.NowRec.Wall.Value, settings.home->NowRec.Wall.Value, 0.015)) {
+    face.differenceText = FormatDuration(clock.NowRec.Wall - settings.home->NowRec.Wall);
+  }
+  return face;
+}
+
+QString ClockLabelText(const TClock& clock) {
+  std::string text = clock.Name;
+  if (text.empty()) {
+    text = KvAngle::FromArcseconds(clock.Lat).DegreesText("SN") + "  " +
+           KvAngle::FromArcseconds(clock.Lng).DegreesText("WE");
+  }
+  return QString::fromStdU16String(FromUtf8(text));
+}
+
+ClockPicture DescribeClockPicture(TClock& clock, const ClockPaintSettings& settings) {
+  ClockPicture picture;
+  picture.face = DescribeClockFace(clock, settings);
+  picture.label = ClockLabelText(clock);
+  picture.highlighted = settings.stripHasFocus && settings.selected == &clock;
+  picture.labelCache = &clock.Label;
+  return picture;
+}
+
+const QImage& PaintClock(TClock& clock, const ClockPaintSettings& settings) {
+  if (clock.Panel->Width() != settings.clockSize)
+    clock.SetSize(settings.clockSize, clock.Panel->DevicePixelRatio());
+  PaintClockPicture(*clock.Panel, clock.FaceLists, DescribeClockPicture(clock, settings), settings.clockSize,
+                    settings.colours, clock.Bitmap);
+  return clock.Bitmap;
+}
+
+const QImage& PaintStrip(StripPainter& painter, std::span<TClock* const> clocks,
+                         const ClockPaintSettings& settings, bool horizontal, qreal devicePixelRatio) {
+  std::vector<ClockPicture> pictures;
+  pictures.reserve(clocks.size());
+  for (TClock* clock : clocks) pictures.push_back(DescribeClockPicture(*clock, settings));
+  return painter.Paint(pictures, StripLayout{settings.clockSize, horizontal, devicePixelRatio},
+                       settings.colours);
+}
+
+}  // namespace horavel

@@ -1,0 +1,61 @@
+// Turning clocks into pictures: what each face shows (its hands, its sky
+// band, the change arrow, the difference to home), the label under it, one
+// clock's bitmap, and the whole strip as the window shows it.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <span>
+#include <vector>
+
+#include "app/strip/strip_painter.h"
+#include "app/strip/tclock.h"
+#include "engine/time/kvtime.h"
+
+namespace horavel {
+
+// The appearance of one tick, the same for every clock.
+struct ClockPaintSettings {
+  int clockSize = 100;  // 75, 100 or 134 logical pixels
+  std::uint8_t opacity = 255;
+  bool blink = true;    // the change arrow may show (see BlinkFlag)
+  int skybandMode = 0;  // 0 none, 1 clockwise, 2 counterclockwise
+  const TClock* home = nullptr;
+  const TClock* selected = nullptr;
+  bool stripHasFocus = false;  // the selected clock's label is highlighted
+  LabelColours colours;        // the system palette's highlight colours
+};
+
+// The blink flag of a tick showing the instant shown (Universal Time): always
+// true, except while the strip follows the present (nowShown), when it is true
+// only on the even seconds of shown's day.
+bool BlinkFlag(KvTime shown, bool nowShown);
+
+// Where a body stands between its rising (0) and its setting (1) at now, or
+// -1 when it is not up. Without a rising (setting) found but with the body
+// reaching the altitude at its transit, the rising (setting) is taken half a
+// window before (after) the transit: a body that never sets crosses the band
+// once in twice that span, centred on its transit.
+double BodyFraction(KvTime now, bool riseFound, bool up, bool setFound, KvTime rise, KvTime transit,
+                    KvTime set, double halfWindow);
+
+// What the clock's face shows at its NowRec.
+ClockFaceState DescribeClockFace(const TClock& clock, const ClockPaintSettings& settings);
+
+// The label: the name, or for an unnamed clock its latitude and longitude in
+// whole degrees with hemisphere letters, two blanks apart ("52°N  0°E").
+QString ClockLabelText(const TClock& clock);
+
+// The clock as the strip paints it (its label masks are kept in the clock).
+ClockPicture DescribeClockPicture(TClock& clock, const ClockPaintSettings& settings);
+
+// Paints the clock on its own panel and returns its bitmap: the face straight
+// from OpenGL (not premultiplied) with the label written in.
+const QImage& PaintClock(TClock& clock, const ClockPaintSettings& settings);
+
+// Paints every clock in strip order and returns the strip, composed and
+// premultiplied (null when OpenGL failed: the painter's panel says why).
+const QImage& PaintStrip(StripPainter& painter, std::span<TClock* const> clocks,
+                         const ClockPaintSettings& settings, bool horizontal, qreal devicePixelRatio = 1.0);
+
+}  // namespace horavel

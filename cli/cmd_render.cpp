@@ -1,0 +1,159 @@
+// horavel-cli render: the strip as the window shows it at an instant, written
+// as a PNG with alpha. The only subcommand that starts Qt's GUI machinery.
+#include <charconv>
+#include <iostream>
+
+#include "app/render/render_strip.h"
+#include "app/settings/data_folder.h"
+#include "app/settings/settings.h"
+#include "cli/sky_options.h"
+#include "cli/zoneinfo_loading.h"
+#include "engine/time/iso8601.h"
+
+namespace horavel::cli {
+
+namespace {
+
+struct RenderOptions {
+  ZoneinfoOptions zoneinfo;
+  SeriesOptions series;
+  std::string out;
+  std::string settingsFile;
+  std::string at;
+  std::vector<std::string> clocks;  // "NAME|ZONE|LAT|LNG"
+  std::optional<int> size, skyband, opacity, horizontal, home, selected;
+};
+
+std::optional<double> Decimal(std::string_view text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+// "NAME|ZONE|LAT|LNG" with the coordinates in decimal degrees.
+ClockSettings ParseClock(const std::string& text) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (std::size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1) {
+    fields.push_back(text.substr(start, bar - start));
+  }
+  fields.push_back(text.substr(start));
+  const auto fail = [&](const std::string& why) {
+    return UsageError("--clock \"" + text + "\": " + why + " (NAME|ZONE|LAT|LNG, degrees)");
+  };
+  if (fields.size() != 4) throw fail("needs four fields separated by |");
+  const auto lat = Decimal(fields[2]), lng = Decimal(fields[3]);
+  if (fields[1].empty()) throw fail("no zone");
+  if (!lat || *lat < -90 || *lat > 90) throw fail("latitude must be decimal degrees from -90 to 90");
+  if (!lng || *lng < -180 || *lng > 180) throw fail("longitude must be decimal degrees from -180 to 180");
+  ClockSettings clock;
+  clock.name = fields[0];
+  clock.zone = fields[1];
+  clock.latitude = *lat * 3600.0;
+  clock.longitude = *lng * 3600.0;
+  return clock;
+}
+
+int CheckedIndex(std::optional<int> index, std::size_t count, const char* option, int otherwise) {
+  if (!index) return otherwise;
+  if (*index < 0 || *index >= static_cast<int>(count)) {
+    throw UsageError(std::string(option) + " " + std::to_string(*index) + " is not a clock (0 to " +
+                     std::to_string(count - 1) + ")");
+  }
+  return *index;
+}
+
+void Render(const Globals& globals, const RenderOptions& options) {
+  KvTime at = KvTime::Now();
+  if (!options.at.empty()) {
+    const auto parsed = ParseIsoTime(options.at);
+    if (!parsed) throw UsageError("cannot read the time \"" + options.at + "\"");
+    at = parsed->time;
+  }
+
+  StripRenderRequest request;
+  Settings settings;
+  if (!options.clocks.empty()) {
+    for (const std::string& text : options.clocks) request.clocks.push_back(ParseClock(text));
+    settings.home = 0;
+  } else {
+    const std::filesystem::path file = options.settingsFile.empty()
+                                           ? DataPaths{globals.DataFolder()}.Settings()
+                                           : std::filesystem::path(options.settingsFile);
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) throw Failure("no settings file " + file.string());
+    settings = Settings::Load(file);
+    if (settings.clocks.empty()) throw Failure(file.string() + " holds no clocks; give them with --clock");
+    request.clocks = settings.clocks;
+  }
+  request.clockSize = options.size.value_or(settings.drawSize);
+  request.skyband = options.skyband.value_or(settings.skyband);
+  request.opacity = static_cast<std::uint8_t>(options.opacity.value_or(settings.opacity));
+  request.horizontal = options.horizontal ? *options.horizontal != 0 : settings.horizontal;
+  request.home = CheckedIndex(options.home, request.clocks.size(), "--home", std::max(settings.home, 0));
+  request.selected = CheckedIndex(options.selected, request.clocks.size(), "--selected", -1);
+  request.at = at;
+
+  LoadZoneinfo(globals, options.zoneinfo);
+  if (request.skyband != 0) LoadSeries(globals, options.series);
+
+  StripRenderResult result;
+  std::string error;
+  if (!RenderStripToPng(request, options.out, result, error)) throw Failure(error);
+  if (globals.json) {
+    PrintJson({{"file", options.out},
+               {"width", result.width},
+               {"height", result.height},
+               {"clocks", request.clocks.size()},
+               {"at", FormatIsoUt(result.at)}});
+  } else {
+    std::cout << options.out << ": " << result.width << " x " << result.height << " pixels, "
+              << request.clocks.size() << " clocks at " << FormatIsoUt(result.at) << '\n';
+  }
+}
+
+void RegisterRender(CLI::App& app, Globals& globals) {
+  auto options = std::make_shared<RenderOptions>();
+  auto* render =
+      app.add_subcommand("render", "Paint the strip as the window shows it at an instant into a PNG file");
+  render->add_option("--out", options->out, "The PNG file to write (replaced atomically)")
+      ->required()
+      ->option_text("FILE.png");
+  auto* settingsOption =
+      render->add_option("--settings", options->settingsFile, "Read the clocks from this settings file")
+          ->option_text("PATH");
+  render->add_option("--at", options->at, "The instant in Universal Time (default now)")->option_text("UT");
+  render->add_option("--size", options->size, "Clock size: 75, 100 or 134 pixels")
+      ->check(CLI::IsMember({75, 100, 134}))
+      ->option_text("75|100|134");
+  render->add_option("--skyband", options->skyband, "Sky band: 0 none, 1 clockwise, 2 counterclockwise")
+      ->check(CLI::IsMember({0, 1, 2}))
+      ->option_text("0|1|2");
+  render->add_option("--opacity", options->opacity, "Opacity of the faces")
+      ->check(CLI::IsMember({255, 192, 128, 64, 16}))
+      ->option_text("255|192|128|64|16");
+  render->add_option("--horizontal", options->horizontal, "1: a row of clocks, 0: a column")
+      ->check(CLI::IsMember({1, 0}))
+      ->option_text("1|0");
+  render->add_option("--home", options->home, "The home clock (index in strip order, from 0)")
+      ->option_text("N");
+  render
+      ->add_option("--selected", options->selected, "Draw this clock as the selected one of a focused strip")
+      ->option_text("N");
+  render
+      ->add_option("--clock", options->clocks,
+                   "A clock \"NAME|ZONE|LAT|LNG\" (degrees, north and east positive); repeatable; "
+                   "no settings file is read")
+      ->option_text("SPEC")
+      ->excludes(settingsOption);
+  AddTzDirOption(render, options->zoneinfo);
+  AddSeriesOption(render, options->series);
+  render->callback([&globals, options] { Render(globals, *options); });
+}
+
+const CommandRegistrar kRender("render", &RegisterRender);
+
+}  // namespace
+
+}  // namespace horavel::cli
