@@ -1,11 +1,13 @@
 // Horavel: a strip of analogue world clocks.
 #include <QApplication>
-#include <QWidget>
+#include <QSessionManager>
 #include <cstdio>
 
 #include "app/settings/data_folder.h"
 #include "app/strip/single_instance.h"
+#include "app/strip/tmainwindow.h"
 #include "app/strip/unix_signals.h"
+#include "ui/dialogs/program_icon.h"
 
 int main(int argc, char** argv) {
   // The strip places itself and stays on top, which Wayland does not allow
@@ -15,6 +17,8 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName("Horavel");
+  QApplication::setApplicationVersion(HORAVEL_VERSION);
+  QApplication::setWindowIcon(horavel::ProgramIcon());
   QApplication::setQuitOnLastWindowClosed(false);
 
   const std::filesystem::path dataFolder = horavel::DefaultDataFolder();
@@ -24,16 +28,17 @@ int main(int argc, char** argv) {
   if (!problem.isEmpty()) std::fprintf(stderr, "horavel: %s\n", qPrintable(problem));
   if (role == horavel::SingleInstance::Role::Second) return 0;
 
-  QWidget strip(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
-  strip.setWindowTitle("Horavel");
-  strip.resize(100, 100);
-  strip.show();
-  QObject::connect(&instance, &horavel::SingleInstance::RestoreRequested, &strip, [&strip] {
-    strip.show();
-    strip.raise();
-    strip.activateWindow();
-  });
+  horavel::TMainWindow window(dataFolder);
+  QObject::connect(&window, &horavel::TMainWindow::Closed, &app, &QApplication::quit, Qt::QueuedConnection);
+  QObject::connect(&instance, &horavel::SingleInstance::RestoreRequested, &window,
+                   &horavel::TMainWindow::RestoreStrip);
+  // The end of the desktop session and termination signals close in order:
+  // the settings are saved.
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                   [&window](QSessionManager&) { window.SaveSettings(); });
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] { window.Shutdown(); });
+  horavel::UnixSignalWatcher signalWatcher([&window] { window.Exit1Click(); });
 
-  horavel::UnixSignalWatcher signalWatcher([] { QApplication::quit(); });
+  window.FormShow();
   return app.exec();
 }

@@ -20,8 +20,12 @@ class Lifecycle(unittest.TestCase):
     def tearDown(self):
         for proc in self.procs:
             if proc.poll() is None:
-                proc.kill()
-                proc.wait()
+                proc.terminate()  # an orderly end removes the program's socket
+                try:
+                    proc.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
         self.appdata.cleanup()
 
     def start(self):

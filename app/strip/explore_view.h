@@ -1,0 +1,28 @@
+// What the strip asks of the Explore window. The window attaches itself to
+// the main window through this interface; until one is attached the strip
+// behaves as with the window hidden and its "Now" box checked: it shows the
+// present and blinks on the even seconds.
+#pragma once
+
+namespace horavel {
+
+class TClock;
+
+class ExploreView {
+ public:
+  virtual ~ExploreView() = default;
+
+  virtual bool IsVisible() const = 0;
+  // The "Now" box: checked, the strip shows the present; cleared, it shows
+  // the instant of the selected clock's NowRec that the window set.
+  virtual bool NowChecked() const = 0;
+  virtual void SetNowChecked(bool checked) = 0;
+  // Fills the window's tables for the selected clock.
+  virtual void FillExploreTables(TClock& selected) = 0;
+  virtual void ShowWindow() = 0;
+  virtual void HideWindow() = 0;
+  virtual void BringToFront() = 0;
+  virtual void SetStayOnTop(bool onTop) = 0;
+};
+
+}  // namespace horavel

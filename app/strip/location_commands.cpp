@@ -1,0 +1,75 @@
+// The menu's commands on locations and on the program: remove, home,
+// autostart, help, About and exit. Adding and editing go through the
+// location dialog, which attaches to AddNewClock and EditThisClock.
+#include <QApplication>
+#include <QSystemTrayIcon>
+#include <cstdio>
+
+#include "app/strip/autostart.h"
+#include "app/strip/tclock.h"
+#include "app/strip/tmainwindow.h"
+#include "ui/dialogs/help_pages.h"
+#include "ui/dialogs/kvaboutdlg.h"
+
+namespace horavel {
+
+int TMainWindow::PositionOf(const TClock* clock) const {
+  for (int i = ClockCount - 1; i >= 0; --i) {
+    if (Clocks[i] == clock) return i;
+  }
+  return -1;
+}
+
+void TMainWindow::AddNewClock() {
+  if (ClockCount == kMaxClocks) {
+    QApplication::beep();
+    return;
+  }
+  // The location dialog is not part of the program yet: adding is as if the
+  // user cancelled it.
+}
+
+void TMainWindow::EditThisClock() {}
+
+void TMainWindow::DeleteThisClock() {
+  int p = PositionOf(SelectedClock);
+  if (p < 0) return;
+  const bool wasHome = Clocks[p] == HomeClock;
+  delete Clocks[p];
+  --ClockCount;
+  for (int i = p; i < ClockCount; ++i) Clocks[i] = Clocks[i + 1];
+  Clocks[ClockCount] = nullptr;
+  if (ClockCount == 0) {
+    SelectedClock = HomeClock = nullptr;
+    close();
+    return;
+  }
+  if (p >= ClockCount) p = ClockCount - 1;
+  SelectedClock = Clocks[p];
+  if (wasHome) HomeClock = Clocks[p];
+  RefreshClocks();
+}
+
+void TMainWindow::Home1Click() {
+  if (!SelectedClock) return;
+  HomeClock = SelectedClock;
+  RefreshClocks();
+}
+
+void TMainWindow::AutoStart1Click() {
+  // The choice is kept (and saved) whatever the file system says.
+  AutoStart = !AutoStart;
+  std::string error;
+  const bool done = AutoStart ? WriteAutostartEntry(QApplication::applicationFilePath().toStdString(), error)
+                              : RemoveAutostartEntry(error);
+  if (!done) std::fprintf(stderr, "horavel: %s\n", error.c_str());
+}
+
+void TMainWindow::Help1Click() { OpenHelpPage(kHelpMain); }
+
+void TMainWindow::About1Click() {
+  TKvAboutDlg1 about(this);
+  about.exec();
+}
+
+}  // namespace horavel

@@ -1,0 +1,159 @@
+// The strip's refresh, once a second and after every change: zone times and
+// announcements, size and place on the desktop, sort, sky, paint. Also the
+// mouse: selecting, dragging and the hints.
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QToolTip>
+#include <cstring>
+
+#include "app/strip/explore_view.h"
+#include "app/strip/strip_rules.h"
+#include "app/strip/strip_sort.h"
+#include "app/strip/tclock.h"
+#include "app/strip/tmainwindow.h"
+#include "app/strip/window_shape.h"
+#include "engine/time/duration.h"
+#include "engine/time/kvstd.h"
+#include "engine/zoneinfo/resolve.h"
+#include "ui/dialogs/datetime_conversion.h"
+
+namespace horavel {
+
+namespace {
+
+constexpr int kStaleSkyYear = -1010101010;
+constexpr double kSameOffset = 0.015;  // KvTime units: a millisecond
+
+QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The tray icon's hint: the home clock's date and time, its abbreviation and
+// its place.
+QString HomeHint(const TClock& home, const KvZoneTime& r) {
+  return FormatDayDateTime(r.Wall) + ' ' + Utf8(r.Abbreviation) + "  (" +
+         Utf8(PlaceText(home.Name, home.Lat, home.Lng)) + ')';
+}
+
+}  // namespace
+
+void TMainWindow::SetClockSize(int size) {
+  ClockSize = size == 75 || size == 100 || size == 134 ? size : 100;
+  for (int i = 0; i < ClockCount; ++i) Clocks[i]->SetSize(ClockSize);
+}
+
+void TMainWindow::RefreshClocks() {
+  if (shutDown_) return;
+  if (ClockCount == 0) {
+    close();
+    return;
+  }
+  const KvTime now = TruncateToSecond(KvTime::Now());
+
+  // Announce every clock whose offset or abbreviation changed since the last
+  // refresh; a new or just edited clock (announced "never") only starts.
+  ChangeAnnouncement announcement;
+  for (int i = ClockCount - 1; i >= 0; --i) {
+    TClock& clock = *Clocks[i];
+    KvZoneTime r;
+    ResolveZoneTime(r, clock.Zone, now, clock.Lng);
+    if (&clock == HomeClock) TrayIcon1->setToolTip(HomeHint(clock, r));
+    if (clock.AnnouncedRec.Ut.IsNever()) {
+      clock.SkyYear = kStaleSkyYear;
+    } else if (!IsNear(clock.AnnouncedRec.Offset(), r.Offset(), kSameOffset) ||
+               std::strcmp(clock.AnnouncedRec.Abbreviation, r.Abbreviation) != 0) {
+      announcement.Add(clock.Name);
+    }
+    clock.AnnouncedRec = r;
+  }
+  if (!announcement.Empty()) ShowBalloon(Utf8(announcement.Message()));
+
+  if (!isVisible()) return;
+
+  StripSize = StripSizeFor(ClockCount, ClockSize, Horizontal);
+  if (size() != StripSize) setFixedSize(StripSize);
+  // At least one clock square stays on the desktop, which may reach left of
+  // and above the primary screen.
+  if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+    const QPoint reachable = KeepReachable(geometry(), s->virtualGeometry(), ClockSize);
+    if (reachable != pos()) move(reachable);
+  }
+
+  const bool showingNow = !ExploreDlg || ExploreDlg->NowChecked();
+  KvTime shown = now;
+  if (!showingNow && SelectedClock) shown = TruncateToSecond(SelectedClock->NowRec.Ut);
+  for (int i = ClockCount - 1; i >= 0; --i) {
+    TClock& clock = *Clocks[i];
+    ResolveZoneTime(clock.NowRec, clock.Zone, shown, clock.Lng, &clock.NextRec);
+  }
+  SortClocks(std::span<TClock*>(Clocks.data(), ClockCount), SortMode, HomeClock);
+
+  const bool exploreVisible = ExploreDlg && ExploreDlg->IsVisible();
+  for (int i = ClockCount - 1; i >= 0; --i) {
+    if (SkybandMode != 0 || (Clocks[i] == SelectedClock && exploreVisible)) Clocks[i]->UpdateSky();
+  }
+  if (exploreVisible && SelectedClock) ExploreDlg->FillExploreTables(*SelectedClock);
+
+  ComposeStrip(BlinkFlag(shown, showingNow));
+  shape_->Update(StripBitmap);
+  update();
+
+  if (FirstShow) {
+    TrayIcon1->show();
+    ShowBalloon("Left-click the clock to drag it, or right-click the clock for more options");
+    FirstShow = false;
+  }
+}
+
+void TMainWindow::mousePressEvent(QMouseEvent* event) {
+  const int index = ClockIndexAt(event->position().toPoint(), ClockCount, ClockSize, Horizontal);
+  // A press outside the clocks selects nothing.
+  if (index >= 0) SelectedClock = Clocks[index];
+  RefreshClocks();
+  if (event->button() == Qt::LeftButton) {
+    Dragging = true;
+    DragStartGlobal = event->globalPosition().toPoint();
+    DragStartWindow = pos();
+    QToolTip::hideText();
+  }
+}
+
+void TMainWindow::mouseMoveEvent(QMouseEvent* event) {
+  if (Dragging) {
+    move(DragStartWindow + (event->globalPosition().toPoint() - DragStartGlobal));
+    return;
+  }
+  const int index = ClockIndexAt(event->position().toPoint(), ClockCount, ClockSize, Horizontal);
+  if (index < 0) return;
+  const TClock& clock = *Clocks[index];
+  QString hint = FormatDayDateTime(clock.NowRec.Wall) + ' ' + Utf8(clock.NowRec.Abbreviation);
+  if (ClockSize < 100 && HomeClock && &clock != HomeClock) {
+    const std::string difference = FormatDuration(clock.NowRec.Wall - HomeClock->NowRec.Wall);
+    hint += " (" + Utf8(std::string_view(difference).substr(0, difference.find_last_not_of(' ') + 1)) + ')';
+  }
+  setToolTip(hint);
+}
+
+void TMainWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (!Dragging) return;
+  move(DragStartWindow + (event->globalPosition().toPoint() - DragStartGlobal));
+  Dragging = false;
+  // The refresh also pulls the strip back onto the desktop.
+  RefreshClocks();
+}
+
+void TMainWindow::mouseDoubleClickEvent(QMouseEvent*) { FormDblClick(); }
+
+bool TMainWindow::event(QEvent* event) {
+  // No hints while the strip is dragged.
+  if (event->type() == QEvent::ToolTip && Dragging) return true;
+  return QWidget::event(event);
+}
+
+void TMainWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The selected clock's label shows whether the strip has the focus.
+  if (event->type() == QEvent::ActivationChange && !FirstShow) RefreshClocks();
+}
+
+}  // namespace horavel

@@ -1,0 +1,280 @@
+// The strip's menu and the tray icon's menu: their items, check marks and
+// hints, and the appearance commands.
+#include <QAction>
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QWindow>
+
+#include "app/strip/explore_view.h"
+#include "app/strip/strip_sort.h"
+#include "app/strip/tmainwindow.h"
+#include "ui/dialogs/program_icon.h"
+
+namespace horavel {
+
+namespace {
+
+QAction* Item(QMenu* menu, const char* name, const char* caption, const char* hint = nullptr,
+              bool checkable = true) {
+  QAction* action = menu->addAction(QString::fromUtf8(caption));
+  action->setObjectName(name);
+  action->setCheckable(checkable);
+  if (hint) {
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+  }
+  return action;
+}
+
+}  // namespace
+
+void TMainWindow::CreateMenus() {
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+  PopupMenu1->setToolTipsVisible(true);
+  QMenu* m = PopupMenu1;
+  NewLocation1 = Item(m, "NewLocation1", "Add Clock Location...", nullptr, false);
+  EditLocation1 = Item(m, "EditLocation1", "Edit Clock Location...", nullptr, false);
+  RemoveLocation1 = Item(m, "RemoveLocation1", "Remove Clock Location", nullptr, false);
+  m->addSeparator();
+  Home1 = Item(m, "Home1", "Home", "Sets This As Your Home Location");
+  Horizontal1 = Item(m, "Horizontal1", "Horizontal Layout");
+
+  QMenu* sort = m->addMenu("Sort Clocks");
+  sort->setObjectName("Sort1");
+  SortByTime1 = Item(sort, "SortByTime1", "By Time");
+  SortWesttoEast1 = Item(sort, "SortWesttoEast1", "West to East");
+  PivotWesttoEast1 = Item(sort, "PivotWesttoEast1", "West to East of Home");
+  SortAlphabetical1 = Item(sort, "SortAlphabetical1", "Alphabetical");
+  SortManual1 = Item(sort, "SortManual1", "Manual");
+  SortManual1->setVisible(false);
+
+  QMenu* sky = m->addMenu("Sky Bands");
+  sky->setObjectName("Skyband1");
+  sky->setToolTipsVisible(true);
+  HideSkyband = Item(sky, "HideSkyband", "Hide");
+  CWMotion1 = Item(sky, "CWMotion1", "Clockwise Motion", "Sun Rises on Left");
+  CCWMotion1 = Item(sky, "CCWMotion1", "Counterclockwise Motion", "Sun Rises on Right");
+
+  QMenu* size = m->addMenu("Clock Size");
+  size->setObjectName("LargeClocks1");
+  Small = Item(size, "Small", "Small");
+  Medium1 = Item(size, "Medium1", "Medium");
+  Large1 = Item(size, "Large1", "Large");
+
+  QMenu* opacity = m->addMenu("Transparency");
+  opacity->setObjectName("OPacity1");
+  Opaque = Item(opacity, "Opaque", "Opaque");
+  O75 = Item(opacity, "O75", "25%");
+  O50 = Item(opacity, "O50", "50%");
+  O25 = Item(opacity, "O25", "75%");
+  Transparent = Item(opacity, "Transparent", "Transparent");
+  m->addSeparator();
+
+  StayonTop1 = Item(m, "StayonTop1", "Stay on Top", "Keep Clocks Above Other Windows");
+  HideClocks1 = Item(m, "HideClocks1", "Hide Clocks", nullptr, false);
+  m->addSeparator();
+  Details1 = Item(m, "Details1", "Explore...");
+  m->setDefaultAction(Details1);
+  m->addSeparator();
+  AutoStart1 = Item(m, "AutoStart1", "Auto Start", "Restart After Reboot");
+  UpdateTimezones =
+      Item(m, "UpdateTimezones", "Auto Update tz Data...", "Download New Zoneinfo Data from Internet");
+  m->addSeparator();
+  About1 = Item(m, "About1", "About Horavel...", nullptr, false);
+  Help1 = Item(m, "Help1", "Help", nullptr, false);
+  Exit1 = Item(m, "Exit1", "Exit", nullptr, false);
+
+  // Adding, editing and the Explore window are attached by their own parts.
+  connect(RemoveLocation1, &QAction::triggered, this, &TMainWindow::DeleteThisClock);
+  connect(Home1, &QAction::triggered, this, &TMainWindow::Home1Click);
+  connect(Horizontal1, &QAction::triggered, this, &TMainWindow::Horizontal1Click);
+  connect(SortByTime1, &QAction::triggered, this, &TMainWindow::SortClocksByTime);
+  connect(SortWesttoEast1, &QAction::triggered, this, &TMainWindow::SortClocksWestToEast);
+  connect(PivotWesttoEast1, &QAction::triggered, this, &TMainWindow::PivotClocksWestToEast);
+  connect(SortAlphabetical1, &QAction::triggered, this, &TMainWindow::SortAlphabetical1Click);
+  connect(SortManual1, &QAction::triggered, this, &TMainWindow::SortManual1Click);
+  connect(HideSkyband, &QAction::triggered, this, &TMainWindow::HideSkybandClick);
+  connect(CWMotion1, &QAction::triggered, this, &TMainWindow::CWMotion1Click);
+  connect(CCWMotion1, &QAction::triggered, this, &TMainWindow::CCWMotion1Click);
+  connect(Small, &QAction::triggered, this, &TMainWindow::SmallClick);
+  connect(Medium1, &QAction::triggered, this, &TMainWindow::Medium1Click);
+  connect(Large1, &QAction::triggered, this, &TMainWindow::Large1Click);
+  connect(Opaque, &QAction::triggered, this, &TMainWindow::OpaqueClick);
+  connect(O75, &QAction::triggered, this, &TMainWindow::O75Click);
+  connect(O50, &QAction::triggered, this, &TMainWindow::O50Click);
+  connect(O25, &QAction::triggered, this, &TMainWindow::O25Click);
+  connect(Transparent, &QAction::triggered, this, &TMainWindow::TransparentClick);
+  connect(StayonTop1, &QAction::triggered, this, &TMainWindow::StayonTop1Click);
+  connect(HideClocks1, &QAction::triggered, this, &TMainWindow::HideClocks1Click);
+  connect(AutoStart1, &QAction::triggered, this, &TMainWindow::AutoStart1Click);
+  connect(UpdateTimezones, &QAction::triggered, this, &TMainWindow::UpdateTimezonesClick);
+  connect(About1, &QAction::triggered, this, &TMainWindow::About1Click);
+  connect(Help1, &QAction::triggered, this, &TMainWindow::Help1Click);
+  connect(Exit1, &QAction::triggered, this, &TMainWindow::Exit1Click);
+  connect(PopupMenu1, &QMenu::aboutToShow, this, &TMainWindow::PopupMenu1Popup);
+
+  PopupMenu2 = new QMenu(this);
+  PopupMenu2->setObjectName("PopupMenu2");
+  HideClocks2 = Item(PopupMenu2, "HideClocks2", "Hide", nullptr, false);
+  PopupMenu2->setDefaultAction(HideClocks2);
+  Exit2 = Item(PopupMenu2, "Exit2", "Exit", nullptr, false);
+  connect(HideClocks2, &QAction::triggered, this, &TMainWindow::HideClocks1Click);
+  connect(Exit2, &QAction::triggered, this, &TMainWindow::Exit1Click);
+  connect(PopupMenu2, &QMenu::aboutToShow, this, &TMainWindow::PopupMenu2Popup);
+}
+
+void TMainWindow::CreateTray() {
+  TrayIcon1 = new QSystemTrayIcon(ProgramIcon(), this);
+  TrayIcon1->setContextMenu(PopupMenu2);
+  connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::DoubleClick) HideClocks1Click();
+  });
+}
+
+void TMainWindow::ShowBalloon(const QString& text) {
+  const QString title = "Horavel";
+  if (TrayIcon1->isVisible()) TrayIcon1->showMessage(title, text, QSystemTrayIcon::Information, kBalloonMs);
+  emit BalloonShown(title, text);
+}
+
+void TMainWindow::contextMenuEvent(QContextMenuEvent* event) {
+  // The press before it selected the clock the menu acts on.
+  PopupMenu1->popup(event->globalPos());
+}
+
+void TMainWindow::PopupMenu1Popup() {
+  Home1->setChecked(HomeClock && HomeClock == SelectedClock);
+  Horizontal1->setChecked(Horizontal);
+  SortByTime1->setChecked(SortMode == kSortByTime);
+  SortWesttoEast1->setChecked(SortMode == kSortWestToEast);
+  PivotWesttoEast1->setChecked(SortMode == kSortWestToEastOfHome);
+  SortAlphabetical1->setChecked(SortMode == kSortAlphabetical);
+  HideSkyband->setChecked(SkybandMode == 0);
+  CWMotion1->setChecked(SkybandMode == 1);
+  CCWMotion1->setChecked(SkybandMode == 2);
+  Small->setChecked(ClockSize == 75);
+  Medium1->setChecked(ClockSize == 100);
+  Large1->setChecked(ClockSize == 134);
+  Transparent->setChecked(Opacity == 16);
+  O25->setChecked(Opacity == 64);
+  O50->setChecked(Opacity == 128);
+  O75->setChecked(Opacity == 192);
+  Opaque->setChecked(Opacity == 255);
+  Details1->setChecked(ExploreDlg && ExploreDlg->IsVisible());
+  StayonTop1->setChecked(StayOnTop);
+  AutoStart1->setChecked(AutoStart);
+  UpdateTimezones->setChecked(UpdateTz);
+}
+
+void TMainWindow::PopupMenu2Popup() { HideClocks2->setText(isVisible() ? "Hide Clocks" : "Show Clocks"); }
+
+void TMainWindow::Horizontal1Click() {
+  Horizontal = !Horizontal;
+  RefreshClocks();
+}
+
+void TMainWindow::SetSortMode(int mode) {
+  SortMode = mode;
+  RefreshClocks();
+}
+
+void TMainWindow::SortClocksByTime() { SetSortMode(kSortByTime); }
+void TMainWindow::SortClocksWestToEast() { SetSortMode(kSortWestToEast); }
+void TMainWindow::PivotClocksWestToEast() { SetSortMode(kSortWestToEastOfHome); }
+void TMainWindow::SortAlphabetical1Click() { SetSortMode(kSortAlphabetical); }
+void TMainWindow::SortManual1Click() { SortMode = kSortManual; }
+
+void TMainWindow::SetSkybandMode(int mode) {
+  SkybandMode = mode;
+  RefreshClocks();
+}
+
+void TMainWindow::HideSkybandClick() { SetSkybandMode(0); }
+void TMainWindow::CWMotion1Click() { SetSkybandMode(1); }
+void TMainWindow::CCWMotion1Click() { SetSkybandMode(2); }
+
+void TMainWindow::SmallClick() {
+  SetClockSize(75);
+  RefreshClocks();
+}
+void TMainWindow::Medium1Click() {
+  SetClockSize(100);
+  RefreshClocks();
+}
+void TMainWindow::Large1Click() {
+  SetClockSize(134);
+  RefreshClocks();
+}
+
+void TMainWindow::SetOpacity(std::uint8_t opacity) {
+  Opacity = opacity;
+  RefreshClocks();
+}
+
+void TMainWindow::OpaqueClick() { SetOpacity(255); }
+void TMainWindow::O75Click() { SetOpacity(192); }
+void TMainWindow::O50Click() { SetOpacity(128); }
+void TMainWindow::O25Click() { SetOpacity(64); }
+void TMainWindow::TransparentClick() { SetOpacity(16); }
+
+void TMainWindow::ApplyStayOnTop() {
+  // Changing the flag on the native window keeps the strip where it is and
+  // visible (the window manager is told through _NET_WM_STATE_ABOVE).
+  if (QWindow* window = windowHandle()) {
+    window->setFlag(Qt::WindowStaysOnTopHint, StayOnTop);
+  } else {
+    setWindowFlag(Qt::WindowStaysOnTopHint, StayOnTop);
+  }
+  if (ExploreDlg) ExploreDlg->SetStayOnTop(StayOnTop);
+}
+
+void TMainWindow::StayonTop1Click() {
+  StayOnTop = !StayOnTop;
+  ApplyStayOnTop();
+}
+
+void TMainWindow::HideClocks1Click() {
+  if (isVisible()) {
+    hide();
+    if (ExploreShown && ExploreDlg) ExploreDlg->HideWindow();
+  } else {
+    show();
+    if (ExploreShown && ExploreDlg) ExploreDlg->ShowWindow();
+    RefreshClocks();
+  }
+}
+
+void TMainWindow::RestoreStrip() {
+  if (!isVisible()) HideClocks1Click();
+  raise();
+  activateWindow();
+}
+
+void TMainWindow::Details1Click() {
+  if (!ExploreDlg) return;  // the Explore window is not attached yet
+  if (ExploreDlg->IsVisible()) {
+    ExploreShown = false;
+    ExploreDlg->HideWindow();
+    ExploreDlg->SetNowChecked(true);
+  } else {
+    ExploreShown = true;
+    ExploreDlg->ShowWindow();
+    RefreshClocks();
+  }
+}
+
+void TMainWindow::FormDblClick() {
+  if (!ExploreDlg) return;
+  if (ExploreShown) {
+    ExploreDlg->BringToFront();
+  } else {
+    ExploreShown = true;
+    ExploreDlg->ShowWindow();
+    RefreshClocks();
+  }
+}
+
+}  // namespace horavel

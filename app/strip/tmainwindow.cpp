@@ -1,0 +1,227 @@
+// TMainWindow's life: construction with the data and the settings, first
+// show, the zoneinfo reload, and the orderly end that saves the settings.
+#include "app/strip/tmainwindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/datasets/zoneinfo_release.h"
+#include "app/files/atomic_file.h"
+#include "app/settings/kvinifile.h"
+#include "app/strip/explore_view.h"
+#include "app/strip/tclock.h"
+#include "app/strip/window_shape.h"
+#include "engine/astro/sun_vsop87.h"
+#include "engine/places/kvgeoname.h"
+#include "engine/places/nearest_grid.h"
+#include "engine/zoneinfo/zoneinfo_reader.h"
+#include "engine/zoneinfo/zoneinfo_tables.h"
+#include "ui/dialogs/help_pages.h"
+#include "ui/dialogs/program_icon.h"
+
+namespace horavel {
+
+namespace {
+
+// The year that no date has: the next UpdateSky recomputes everything.
+constexpr int kStaleSkyYear = -1010101010;
+constexpr int kGridWidth = 1000;
+constexpr int kGridHeight = 500;
+
+void Warn(const std::string& text) { std::fprintf(stderr, "horavel: %s\n", text.c_str()); }
+
+}  // namespace
+
+TMainWindow::TMainWindow(const std::filesystem::path& dataFolder, QWidget* owner)
+    : QWidget(owner, Qt::FramelessWindowHint | Qt::Tool | Qt::NoDropShadowWindowHint) {
+  // A layered tool window: per-pixel alpha, no task-bar button.
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setWindowTitle("Horavel");
+  setWindowIcon(ProgramIcon());
+  setMouseTracking(true);
+  shape_ = new WindowShape(this);
+
+  SecondsTimer = new QTimer(this);
+  SecondsTimer->setSingleShot(true);
+  SecondsTimer->setTimerType(Qt::PreciseTimer);
+  connect(SecondsTimer, &QTimer::timeout, this, &TMainWindow::SecondsTimerTimeout);
+  TZDownloadTimer = new QTimer(this);
+  TZDownloadTimer->setInterval(kFirstUpdateCheckMs);
+  connect(TZDownloadTimer, &QTimer::timeout, this, [this] { TZDownloadTimerTimer(true); });
+
+  CreateMenus();
+  CreateTray();
+
+  DataFolder.root = dataFolder;
+  ReloadZoneinfo();
+  LoadVsop87(DataFolder.Vsop87());
+  StarTable.Load(DataFolder.V50Folder());
+  // Only the grid stays in memory; the places are read again by the
+  // location dialog.
+  if (LoadGeonames(DataFolder.Cities()) > 0) NearestPlaceGrid = BuildNearestGeonameGrid(kGridWidth, kGridHeight);
+  ClearGeonames();
+  LoadSettings();
+  ApplyStayOnTop();
+  LocationDlg = nullptr;
+  FirstShow = true;
+}
+
+TMainWindow::~TMainWindow() {
+  Shutdown();
+  delete shape_;
+}
+
+void TMainWindow::LoadSettings() {
+  const std::filesystem::path path = DataFolder.Settings();
+  KvInifile file(path, Settings::kSection);
+  const bool read = file.Load();
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) && (!read || !file.HasSection())) {
+    // Keep what the user had: a file we cannot read is never overwritten.
+    keepUnreadableSettings_ = true;
+    Warn("cannot read the settings in " + path.string() +
+         "; starting with the defaults, and the file will not be overwritten");
+  }
+  settings_ = Settings::Read(file);
+  SetHelpBase(QString::fromStdString(settings_.helpUrl));
+
+  move(settings_.x, settings_.y);
+  Horizontal = settings_.horizontal;
+  SortMode = settings_.sort;
+  SetClockSize(settings_.drawSize);
+  SkybandMode = settings_.skyband;
+  Opacity = settings_.opacity;
+  StayOnTop = settings_.stayOnTop;
+  AutoStart = settings_.autoStart;
+  UpdateTz = settings_.updateTz;
+  ClockCount = static_cast<int>(std::min<std::size_t>(settings_.clocks.size(), kMaxClocks));
+  for (int i = ClockCount - 1; i >= 0; --i) {
+    const ClockSettings& stored = settings_.clocks[i];
+    auto* clock = new TClock(this);
+    Clocks[i] = clock;
+    clock->SetSize(ClockSize);
+    clock->Lat = stored.latitude;
+    clock->Lng = stored.longitude;
+    clock->Elev = stored.elevation;
+    clock->Zone = stored.zone;
+    clock->Name = stored.name;
+  }
+  const int home = settings_.home >= 0 && settings_.home < ClockCount ? settings_.home : 0;
+  HomeClock = SelectedClock = ClockCount > 0 ? Clocks[home] : nullptr;
+}
+
+bool TMainWindow::SaveSettings() {
+  if (keepUnreadableSettings_) return false;
+  Settings s = settings_;  // keeps the keys the strip does not own (update server, help)
+  s.x = x();
+  s.y = y();
+  s.horizontal = Horizontal;
+  s.drawSize = ClockSize;
+  s.skyband = SkybandMode;
+  s.sort = SortMode;
+  s.opacity = Opacity;
+  s.stayOnTop = StayOnTop;
+  s.autoStart = AutoStart;
+  s.updateTz = UpdateTz;
+  s.clocks.clear();
+  s.home = -1;
+  for (int j = 0; j < ClockCount; ++j) {
+    const TClock& clock = *Clocks[j];
+    s.clocks.push_back({clock.Lat, clock.Lng, clock.Elev, clock.Zone, clock.Name});
+    if (Clocks[j] == HomeClock) s.home = j;
+  }
+  std::string error;
+  if (!s.Save(DataFolder.Settings(), error)) {
+    Warn("cannot save the settings: " + error);
+    return false;
+  }
+  return true;
+}
+
+void TMainWindow::ReloadZoneinfo() {
+  ClearZoneinfo();
+  std::string error;
+  if (auto folder = ZoneinfoFolderFor(DataFolder.root, &error)) {
+    ReadZoneinfo(*folder);
+  } else if (!error.empty()) {
+    Warn("no zoneinfo: " + error);
+  }
+  for (int i = 0; i < ClockCount; ++i) Clocks[i]->SkyYear = kStaleSkyYear;
+}
+
+void TMainWindow::FormShow() {
+  if (!FirstShow) return;
+  show();
+  if (ClockCount > 0) {
+    TrayIcon1->show();
+    FirstShow = false;
+  } else {
+    AddNewClock();
+  }
+  ScheduleNextTick();
+  if (UpdateTz) TZDownloadTimer->start();
+}
+
+void TMainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // A window that was hidden may have lost its place in the stacking order.
+  ApplyStayOnTop();
+}
+
+void TMainWindow::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  SecondsTimer->stop();
+  TZDownloadTimer->stop();
+  SaveSettings();
+  // A running check is waited for: it writes only into its own hidden folder
+  // and ends within its time-outs.
+  checks_.clear();
+  if (TrayIcon1) TrayIcon1->hide();
+  for (int i = ClockCount - 1; i >= 0; --i) {
+    delete Clocks[i];
+    Clocks[i] = nullptr;
+  }
+  ClockCount = 0;
+  HomeClock = SelectedClock = nullptr;
+  ClearZoneinfo();
+}
+
+void TMainWindow::closeEvent(QCloseEvent* event) {
+  Shutdown();
+  event->accept();
+  emit Closed();
+}
+
+void TMainWindow::Exit1Click() { close(); }
+
+void TMainWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  if (StripBitmap.isNull()) {
+    painter.fillRect(rect(), Qt::transparent);
+  } else {
+    painter.drawImage(0, 0, StripBitmap);
+  }
+}
+
+void TMainWindow::ScheduleNextTick() {
+  // Just after the next whole second, so the second hand moves on the second.
+  const double ms = KvTime::Now().Value / KvTime::UnitsPerSecond * 1000.0;
+  const double intoSecond = ms - 1000.0 * std::floor(ms / 1000.0);
+  SecondsTimer->start(static_cast<int>(1000.0 - intoSecond) + 5);
+}
+
+void TMainWindow::SecondsTimerTimeout() {
+  RefreshClocks();
+  if (!shutDown_) ScheduleNextTick();
+}
+
+}  // namespace horavel

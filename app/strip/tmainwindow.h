@@ -1,0 +1,219 @@
+// TMainWindow: the strip of clocks and everything it owns. One frameless,
+// translucent tool window shows the clocks composed into one premultiplied
+// image; a one-second timer refreshes it just after every whole second of the
+// system clock. The window owns the clocks (in strip order), the menus, the
+// tray icon and the update timer, reads the settings when it is made and
+// writes them back when it ends in order.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "app/settings/data_folder.h"
+#include "app/settings/settings.h"
+#include "app/update/tz_update_check.h"
+#include "engine/places/kvv50.h"
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class QTimer;
+
+namespace horavel {
+
+class ExploreView;
+class TClock;
+class WindowShape;
+
+class TMainWindow : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxClocks = Settings::kMaxClocks;
+  // Balloons stay up for six hours unless the user closes them.
+  static constexpr int kBalloonMs = 21600000;
+  static constexpr int kFirstUpdateCheckMs = 180000;
+  static constexpr int kUpdateCheckMs = 21600000;
+
+  // Reads the data of dataFolder (zoneinfo, the Sun's series, the settings)
+  // and makes the clocks; the window is shown by Start.
+  explicit TMainWindow(const std::filesystem::path& dataFolder, QWidget* owner = nullptr);
+  ~TMainWindow() override;
+
+  // First show: the strip, the tray icon and the timers.
+  void FormShow();
+  // The orderly end: saves the settings, stops the timers and the checks and
+  // frees the clocks. Runs once, whichever route ends the program.
+  void Shutdown();
+  // Writes the settings file now (also at the end of the desktop session).
+  bool SaveSettings();
+
+  // The whole refresh: zone times, announcements, layout, sort, sky, paint.
+  void RefreshClocks();
+  // Re-reads the newest zoneinfo release; every clock recomputes its sky.
+  void ReloadZoneinfo();
+  void SetClockSize(int size);
+  // A later start asked for the strip: show it and bring it to the front.
+  void RestoreStrip();
+
+  // Every balloon of the tray icon goes through here.
+  void ShowBalloon(const QString& text);
+
+  // The Explore window attaches itself here (the main window does not own
+  // it through this pointer).
+  void AttachExplore(ExploreView* explore) { ExploreDlg = explore; }
+
+  // Menu handlers.
+  void AddNewClock();
+  void EditThisClock();
+  void DeleteThisClock();
+  void Home1Click();
+  void Horizontal1Click();
+  void SortClocksByTime();
+  void SortClocksWestToEast();
+  void PivotClocksWestToEast();
+  void SortAlphabetical1Click();
+  void SortManual1Click();
+  void HideSkybandClick();
+  void CWMotion1Click();
+  void CCWMotion1Click();
+  void SmallClick();
+  void Medium1Click();
+  void Large1Click();
+  void OpaqueClick();
+  void O75Click();
+  void O50Click();
+  void O25Click();
+  void TransparentClick();
+  void StayonTop1Click();
+  void HideClocks1Click();
+  void Details1Click();
+  void FormDblClick();
+  void AutoStart1Click();
+  void UpdateTimezonesClick();
+  void About1Click();
+  void Help1Click();
+  void Exit1Click();
+  void PopupMenu1Popup();
+  void PopupMenu2Popup();
+
+  // One zoneinfo update check on a worker thread; fromTimer: the update
+  // timer fired (a check that finds nothing new then stays silent).
+  void TZDownloadTimerTimer(bool fromTimer);
+
+  // The fields the program's own code uses.
+  QImage StripBitmap;  // the whole strip, premultiplied ARGB
+  QSize StripSize;
+  DataPaths DataFolder;
+  // The nearest populated place of each cell of a 1000 x 500 grid (the
+  // location dialog's globe names the place under the mouse with it).
+  std::vector<std::int32_t> NearestPlaceGrid;
+  KvV50Tbl StarTable;
+  ExploreView* ExploreDlg = nullptr;
+  int ClockCount = 0;
+  std::array<TClock*, kMaxClocks> Clocks{};
+  TClock* SelectedClock = nullptr;
+  TClock* HomeClock = nullptr;
+  bool Horizontal = true;
+  int SortMode = 1;
+  int SkybandMode = 1;
+  int ClockSize = 100;
+  std::uint8_t Opacity = 255;
+  bool StayOnTop = true;
+  bool AutoStart = false;
+  bool UpdateTz = false;
+  bool ExploreShown = false;
+  bool FirstShow = true;
+  QWidget* LocationDlg = nullptr;
+
+  QTimer* SecondsTimer;
+  QTimer* TZDownloadTimer;
+  QSystemTrayIcon* TrayIcon1;
+  QMenu* PopupMenu1;
+  QMenu* PopupMenu2;
+
+  QAction* NewLocation1;
+  QAction* EditLocation1;
+  QAction* RemoveLocation1;
+  QAction* Home1;
+  QAction* Horizontal1;
+  QAction* SortByTime1;
+  QAction* SortWesttoEast1;
+  QAction* PivotWesttoEast1;
+  QAction* SortAlphabetical1;
+  QAction* SortManual1;
+  QAction* HideSkyband;
+  QAction* CWMotion1;
+  QAction* CCWMotion1;
+  QAction* Small;
+  QAction* Medium1;
+  QAction* Large1;
+  QAction* Opaque;
+  QAction* O75;
+  QAction* O50;
+  QAction* O25;
+  QAction* Transparent;
+  QAction* StayonTop1;
+  QAction* HideClocks1;
+  QAction* Details1;
+  QAction* AutoStart1;
+  QAction* UpdateTimezones;
+  QAction* About1;
+  QAction* Help1;
+  QAction* Exit1;
+  QAction* HideClocks2;
+  QAction* Exit2;
+
+ signals:
+  // A balloon was shown (or would have been, without a tray).
+  void BalloonShown(const QString& title, const QString& text);
+  // The window ended (Exit, the last clock removed, a refresh without clocks):
+  // the program quits.
+  void Closed();
+  // An update check finished and its balloon, if any, was shown.
+  void UpdateCheckFinished(int result);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void LoadSettings();
+  void CreateMenus();
+  void CreateTray();
+  void ApplyStayOnTop();
+  void SecondsTimerTimeout();
+  void ScheduleNextTick();
+  void ComposeStrip(bool blink);
+  void FinishTzCheck(const TzCheckResult& result);
+  int PositionOf(const TClock* clock) const;
+  void SetSkybandMode(int mode);
+  void SetOpacity(std::uint8_t opacity);
+  void SetSortMode(int mode);
+
+  Settings settings_;  // what the file held; the strip's fields replace their keys at save
+  bool keepUnreadableSettings_ = false;
+  bool shutDown_ = false;
+  bool Dragging = false;
+  QPoint DragStartGlobal;
+  QPoint DragStartWindow;
+  WindowShape* shape_;
+  std::vector<std::future<TzCheckResult>> checks_;
+};
+
+}  // namespace horavel
