@@ -1,0 +1,120 @@
+"""The strip program on a desktop of its own: a private X server with a
+window manager (openbox) and a tray host (trayer). It stays above other
+windows, puts its icon into the tray, saves its settings when terminated in
+order and leaves them untouched when killed."""
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+import unittest
+
+PROGRAM = os.environ["HORAVEL_PROGRAM"]
+TOOLS = ["Xvfb", "openbox", "trayer", "xdotool", "xprop", "xwininfo"]
+
+SETTINGS = (
+    "[TZ]\r\nX=50\r\nY=60\r\nSTAYONTOP=1\r\nCLOCKS=2\r\n"
+    "LAT0=185400\r\nLNG0=-460\r\nZONE0=Europe/London\r\nNAME0=London\r\n"
+    "LAT1=128520\r\nLNG1=502920\r\nZONE1=Asia/Tokyo\r\nNAME1=Tokyo\r\nHOME=0\r\n"
+)
+
+
+def wait_for(predicate, seconds=10.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.1)
+    return None
+
+
+@unittest.skipUnless(all(shutil.which(t) for t in TOOLS), "needs Xvfb, openbox, trayer and the X utilities")
+class Desktop(unittest.TestCase):
+    def setUp(self):
+        self.children = []
+        read, write = os.pipe()
+        self.spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+                   pass_fds=(write,))
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            display = pipe.readline().strip()
+        self.env = dict(os.environ, DISPLAY=":" + display, QT_QPA_PLATFORM="xcb")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.spawn(["openbox"])
+        self.spawn(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "100",
+                    "--height", "24"])
+        self.appdata = tempfile.TemporaryDirectory()
+        self.settings = os.path.join(self.appdata.name, "Quillon", "tz.ini")
+        os.makedirs(os.path.dirname(self.settings))
+        with open(self.settings, "w", newline="") as f:
+            f.write(SETTINGS)
+        time.sleep(1.0)  # the window manager and the tray host take their selections
+
+    def tearDown(self):
+        for child in reversed(self.children):
+            if child.poll() is None:
+                child.terminate()
+                try:
+                    child.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    child.kill()
+                    child.wait()
+        self.appdata.cleanup()
+
+    def spawn(self, argv, **kw):
+        env = kw.pop("env", getattr(self, "env", os.environ))
+        child = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL, **kw)
+        self.children.append(child)
+        return child
+
+    def start_program(self):
+        env = dict(self.env, APPDATA=self.appdata.name)
+        return self.spawn([PROGRAM], env=env)
+
+    def x(self, *argv):
+        return subprocess.run(argv, env=self.env, capture_output=True, text=True).stdout
+
+    def strip_window(self):
+        for wid in self.x("xdotool", "search", "--name", "^Horavel$").split():
+            if "_NET_WM_STATE" in self.x("xprop", "-id", wid, "_NET_WM_STATE") and \
+                    "200x100" in self.x("xwininfo", "-id", wid):
+                return wid
+        return None
+
+    def test_stays_on_top_and_shows_its_tray_icon(self):
+        program = self.start_program()
+        wid = wait_for(self.strip_window)
+        self.assertIsNotNone(wid, "no 200 x 100 strip window appeared")
+        self.assertIn("_NET_WM_STATE_ABOVE", self.x("xprop", "-id", wid, "_NET_WM_STATE"))
+        # The tray host embeds the icon: a small window of the program inside trayer's panel.
+        tree = self.x("xwininfo", "-root", "-tree")
+        panel = tree[tree.index('"panel": ("panel" "trayer")'):]
+        self.assertRegex(panel, r'"Horavel": \("horavel" "Horavel"\)\s+2\dx2\d')
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(program.wait(timeout=10), 0)
+
+    def test_settings_are_saved_on_sigterm_and_untouched_after_kill_9(self):
+        program = self.start_program()
+        self.assertIsNotNone(wait_for(self.strip_window))
+        program.send_signal(signal.SIGKILL)
+        program.wait(timeout=10)
+        with open(self.settings, newline="") as f:
+            self.assertEqual(f.read(), SETTINGS)
+
+        program = self.start_program()
+        self.assertIsNotNone(wait_for(self.strip_window), "no strip after a start right after kill -9")
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(program.wait(timeout=10), 0)
+        with open(self.settings, "rb") as f:
+            saved = f.read()
+        self.assertTrue(saved.startswith(b"\xff\xfe"))
+        text = saved.decode("utf-16")
+        self.assertTrue(text.startswith("[TZ]\r\nX=50\r\nY=60\r\n"), text[:40])
+        self.assertIn("NAME1=Tokyo\r\n", text)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
