@@ -96,6 +96,28 @@ class Desktop(unittest.TestCase):
         program.send_signal(signal.SIGTERM)
         self.assertEqual(program.wait(timeout=10), 0)
 
+    def is_viewable(self, wid):
+        return "IsViewable" in self.x("xwininfo", "-id", wid)
+
+    def test_a_double_click_on_the_tray_icon_hides_and_a_second_start_restores(self):
+        program = self.start_program()
+        wid = wait_for(self.strip_window)
+        self.assertIsNotNone(wid)
+        tree = self.x("xwininfo", "-root", "-tree")
+        panel = tree[tree.index('"panel": ("panel" "trayer")'):]
+        icon = panel[panel.index('"Horavel"'):].split("\n")[0]
+        # "... 22x22+0+0  +1257+1": the absolute position is the last field.
+        size, absolute = icon.split()[-2], icon.split()[-1]
+        w, h = (int(v) for v in size.split("+")[0].split("x"))
+        ax, ay = (int(v) for v in absolute.lstrip("+").split("+"))
+        self.x("xdotool", "mousemove", str(ax + w // 2), str(ay + h // 2), "click", "--repeat", "2",
+               "--delay", "80", "1")
+        self.assertTrue(wait_for(lambda: not self.is_viewable(wid)), "the strip was not hidden")
+        second = self.start_program()
+        self.assertEqual(second.wait(timeout=15), 0)
+        self.assertTrue(wait_for(lambda: self.is_viewable(wid)), "the second start did not restore the strip")
+        self.assertIsNone(program.poll())
+
     def test_settings_are_saved_on_sigterm_and_untouched_after_kill_9(self):
         program = self.start_program()
         self.assertIsNotNone(wait_for(self.strip_window))
