@@ -58,6 +58,14 @@ TMainWindow::TMainWindow(const std::filesystem::path& dataFolder, QWidget* owner
 
   CreateMenus();
   CreateTray();
+  // A change of the screens may leave the strip off the desktop.
+  auto watchScreen = [this](QScreen* screen) {
+    connect(screen, &QScreen::virtualGeometryChanged, this, [this] {
+      if (!FirstShow) RefreshClocks();
+    });
+  };
+  for (QScreen* screen : QGuiApplication::screens()) watchScreen(screen);
+  connect(qApp, &QGuiApplication::screenAdded, this, watchScreen);
 
   DataFolder.root = dataFolder;
   ReloadZoneinfo();
@@ -164,6 +172,10 @@ void TMainWindow::FormShow() {
     FirstShow = false;
   } else {
     AddNewClock();
+    if (ClockCount == 0) {
+      Warn("no clock locations in " + DataFolder.Settings().string() +
+           " yet; add them with horavel-cli settings set CLOCKS, ZONE0, LAT0, LNG0 and NAME0");
+    }
   }
   ScheduleNextTick();
   if (UpdateTz) TZDownloadTimer->start();
