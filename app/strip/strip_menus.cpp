@@ -221,12 +221,16 @@ void TMainWindow::O25Click() { SetOpacity(64); }
 void TMainWindow::TransparentClick() { SetOpacity(16); }
 
 void TMainWindow::ApplyStayOnTop() {
-  // Changing the flag on the native window keeps the strip where it is and
-  // visible (the window manager is told through _NET_WM_STATE_ABOVE).
+  const Qt::WindowFlags flags = StayOnTop ? windowFlags() | Qt::WindowStaysOnTopHint
+                                          : windowFlags() & ~Qt::WindowStaysOnTopHint;
   if (QWindow* window = windowHandle()) {
-    window->setFlag(Qt::WindowStaysOnTopHint, StayOnTop);
+    // Changing the flag on the native window keeps the strip where it is and
+    // visible (the window manager is told through _NET_WM_STATE_ABOVE);
+    // setWindowFlags would hide and re-create it.
+    overrideWindowFlags(flags);
+    window->setFlags(flags);
   } else {
-    setWindowFlag(Qt::WindowStaysOnTopHint, StayOnTop);
+    setWindowFlags(flags);
   }
   if (ExploreDlg) ExploreDlg->SetStayOnTop(StayOnTop);
 }

@@ -172,6 +172,12 @@ TEST_F(StripWindowTest, MenuCheckMarksFollowTheSettings) {
   w.StayonTop1Click();
   EXPECT_TRUE(w.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(w.isVisible());
+  w.HideClocks1Click();
+  w.HideClocks1Click();
+  EXPECT_TRUE(w.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+  w.StayonTop1Click();
+  EXPECT_FALSE(w.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(w.isVisible());
 }
 
 TEST_F(StripWindowTest, HideAndShowFromTheTrayMenu) {
