@@ -13,7 +13,9 @@ namespace fs = std::filesystem;
 class ZoneinfoRelease : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(HORAVEL_BINARY_DIR) / "test-zoneinfo-release";
+    // One folder per test: ctest runs the tests of this fixture side by side.
+    root_ = fs::path(HORAVEL_BINARY_DIR) /
+            ("test-zoneinfo-release-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "data");
     systemZi_ = root_ / "tzdata.zi";

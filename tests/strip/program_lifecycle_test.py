@@ -8,12 +8,22 @@ import time
 import unittest
 
 PROGRAM = os.environ["HORAVEL_PROGRAM"]
+# One clock: a program without any ends at its first tick.
+SETTINGS = "[TZ]\r\nCLOCKS=1\r\nZONE0=Europe/Paris\r\nNAME0=Paris\r\n"
+
+
+def seed(appdata):
+    folder = os.path.join(appdata, "Quillon")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "tz.ini"), "w", newline="") as f:
+        f.write(SETTINGS)
 
 
 @unittest.skipUnless(os.environ.get("DISPLAY"), "needs an X server (run the tests through scripts/run-tests)")
 class Lifecycle(unittest.TestCase):
     def setUp(self):
         self.appdata = tempfile.TemporaryDirectory()
+        seed(self.appdata.name)
         self.env = dict(os.environ, APPDATA=self.appdata.name, QT_QPA_PLATFORM="xcb")
         self.procs = []
 
@@ -39,6 +49,15 @@ class Lifecycle(unittest.TestCase):
             self.assertIsNone(proc.poll(), "the program ended by itself")
             time.sleep(0.1)
 
+    def test_without_clocks_the_program_ends_by_itself(self):
+        with tempfile.TemporaryDirectory() as empty:
+            proc = subprocess.Popen([PROGRAM], env=dict(self.env, APPDATA=empty), stdin=subprocess.DEVNULL,
+                                    stderr=subprocess.PIPE, text=True)
+            self.procs.append(proc)
+            _, err = proc.communicate(timeout=10)
+            self.assertEqual(proc.returncode, 0)
+            self.assertIn("no clock locations", err)
+
     def test_sigterm_is_an_orderly_close(self):
         proc = self.start()
         self.assert_running(proc)
@@ -56,6 +75,7 @@ class Lifecycle(unittest.TestCase):
         first = self.start()
         self.assert_running(first)
         with tempfile.TemporaryDirectory() as other:
+            seed(other)
             env = dict(self.env, APPDATA=other)
             beside = subprocess.Popen([PROGRAM], env=env, stdin=subprocess.DEVNULL)
             self.procs.append(beside)
