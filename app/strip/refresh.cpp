@@ -11,6 +11,7 @@
 #include "app/strip/explore_view.h"
 #include "app/strip/strip_rules.h"
 #include "app/strip/strip_sort.h"
+#include "app/strip/paint_clock.h"
 #include "app/strip/tclock.h"
 #include "app/strip/tmainwindow.h"
 #include "app/strip/window_shape.h"
@@ -23,7 +24,6 @@ namespace horavel {
 
 namespace {
 
-constexpr int kStaleSkyYear = -1010101010;
 constexpr double kSameOffset = 0.015;  // KvTime units: a millisecond
 
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
@@ -39,7 +39,7 @@ QString HomeHint(const TClock& home, const KvZoneTime& r) {
 
 void TMainWindow::SetClockSize(int size) {
   ClockSize = size == 75 || size == 100 || size == 134 ? size : 100;
-  for (int i = 0; i < ClockCount; ++i) Clocks[i]->SetSize(ClockSize);
+  for (int i = 0; i < ClockCount; ++i) Clocks[i]->SetSize(ClockSize, devicePixelRatioF());
 }
 
 void TMainWindow::RefreshClocks() {
@@ -59,7 +59,7 @@ void TMainWindow::RefreshClocks() {
     ResolveZoneTime(r, clock.Zone, now, clock.Lng);
     if (&clock == HomeClock) TrayIcon1->setToolTip(HomeHint(clock, r));
     if (clock.AnnouncedRec.Ut.IsNever()) {
-      clock.SkyYear = kStaleSkyYear;
+      clock.SkyYear = kSkyRecomputeAll;
     } else if (!IsNear(clock.AnnouncedRec.Offset(), r.Offset(), kSameOffset) ||
                std::strcmp(clock.AnnouncedRec.Abbreviation, r.Abbreviation) != 0) {
       announcement.Add(clock.Name);
@@ -103,6 +103,31 @@ void TMainWindow::RefreshClocks() {
     ShowBalloon("Left-click the clock to drag it, or right-click the clock for more options");
     FirstShow = false;
   }
+}
+
+void TMainWindow::ComposeStrip(bool blink) {
+  ClockPaintSettings paint;
+  paint.clockSize = ClockSize;
+  paint.opacity = Opacity;
+  paint.blink = blink;
+  paint.skybandMode = SkybandMode;
+  paint.home = HomeClock;
+  paint.selected = SelectedClock;
+  paint.stripHasFocus = isActiveWindow();
+  paint.colours = LabelColours::FromPalette(palette());
+  // Let go of last tick's picture first, so the painter reuses its pixels
+  // instead of copying them.
+  StripBitmap = QImage();
+  const QImage& strip = PaintStrip(painter_, std::span<TClock* const>(Clocks.data(), ClockCount), paint, Horizontal,
+                                   devicePixelRatioF());
+  if (strip.isNull()) {
+    // OpenGL failed: keep the window's size with nothing drawn in it.
+    StripBitmap = QImage(StripSize * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    StripBitmap.setDevicePixelRatio(devicePixelRatioF());
+    StripBitmap.fill(Qt::transparent);
+    return;
+  }
+  StripBitmap = strip;
 }
 
 void TMainWindow::mousePressEvent(QMouseEvent* event) {

@@ -15,6 +15,7 @@
 #include "app/files/atomic_file.h"
 #include "app/settings/kvinifile.h"
 #include "app/strip/explore_view.h"
+#include "app/strip/paint_clock.h"
 #include "app/strip/tclock.h"
 #include "app/strip/window_shape.h"
 #include "engine/astro/sun_vsop87.h"
@@ -29,8 +30,6 @@ namespace horavel {
 
 namespace {
 
-// The year that no date has: the next UpdateSky recomputes everything.
-constexpr int kStaleSkyYear = -1010101010;
 constexpr int kGridWidth = 1000;
 constexpr int kGridHeight = 500;
 
@@ -112,9 +111,9 @@ void TMainWindow::LoadSettings() {
   ClockCount = static_cast<int>(std::min<std::size_t>(settings_.clocks.size(), kMaxClocks));
   for (int i = ClockCount - 1; i >= 0; --i) {
     const ClockSettings& stored = settings_.clocks[i];
-    auto* clock = new TClock(this);
+    auto* clock = new TClock();
     Clocks[i] = clock;
-    clock->SetSize(ClockSize);
+    clock->SetSize(ClockSize, devicePixelRatioF());
     clock->Lat = stored.latitude;
     clock->Lng = stored.longitude;
     clock->Elev = stored.elevation;
@@ -161,7 +160,7 @@ void TMainWindow::ReloadZoneinfo() {
   } else if (!error.empty()) {
     Warn("no zoneinfo: " + error);
   }
-  for (int i = 0; i < ClockCount; ++i) Clocks[i]->SkyYear = kStaleSkyYear;
+  for (int i = 0; i < ClockCount; ++i) Clocks[i]->SkyYear = kSkyRecomputeAll;
 }
 
 void TMainWindow::FormShow() {

@@ -19,6 +19,7 @@
 
 #include "app/settings/data_folder.h"
 #include "app/settings/settings.h"
+#include "app/strip/strip_painter.h"
 #include "app/update/tz_update_check.h"
 #include "engine/places/kvv50.h"
 
@@ -213,6 +214,7 @@ class TMainWindow : public QWidget {
   QPoint DragStartGlobal;
   QPoint DragStartWindow;
   WindowShape* shape_;
+  StripPainter painter_;
   std::vector<std::future<TzCheckResult>> checks_;
 };
 
