@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   }
+  // Mesa's software rasteriser spreads every render over threads; for the
+  // strip's small pictures the hand-over costs more processor time than it
+  // saves (three times as much with 16 clocks). Hardware drivers ignore it.
+  if (qEnvironmentVariableIsEmpty("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "0");
   QApplication app(argc, argv);
   QApplication::setApplicationName("Horavel");
   QApplication::setApplicationVersion(HORAVEL_VERSION);
