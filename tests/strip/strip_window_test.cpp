@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app/strip/autostart.h"
+#include "app/strip/window_shape.h"
 #include "tests/strip/strip_window_support.h"
 
 namespace horavel {
@@ -279,6 +280,16 @@ TEST_F(StripWindowTest, TheLimitOfClocksIsKept) {
   EXPECT_EQ(w.ClockCount, 256);
   w.AddNewClock();  // only beeps
   EXPECT_EQ(w.ClockCount, 256);
+}
+
+TEST_F(StripWindowTest, WithoutACompositorTheWindowTakesTheClocksShape) {
+  if (WindowShape::CompositorRunning()) GTEST_SKIP() << "a compositing manager blends the strip";
+  TMainWindow& w = Start(WithClocks({Place("A", 0, 0, "Etc/UTC"), Place("B", 0, 10, "Etc/UTC")}));
+  const QRegion shape = w.mask();
+  EXPECT_FALSE(shape.isEmpty());
+  EXPECT_FALSE(shape.contains(QPoint(1, 1)));    // the square's transparent corner
+  EXPECT_TRUE(shape.contains(QPoint(50, 40)));   // the face
+  EXPECT_TRUE(shape.contains(QPoint(150, 40)));  // the second face
 }
 
 }  // namespace
