@@ -65,7 +65,9 @@ void TMainWindow::AutoStart1Click() {
   if (!done) std::fprintf(stderr, "horavel: %s\n", error.c_str());
 }
 
-void TMainWindow::Help1Click() { OpenHelpPage(kHelpMain); }
+void TMainWindow::Help1Click() {
+  OpenHelpPage(kHelpMain);
+}
 
 void TMainWindow::About1Click() {
   TKvAboutDlg1 about(this);

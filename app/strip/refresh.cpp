@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "app/strip/explore_view.h"
+#include "app/strip/paint_clock.h"
 #include "app/strip/strip_rules.h"
 #include "app/strip/strip_sort.h"
-#include "app/strip/paint_clock.h"
 #include "app/strip/tclock.h"
 #include "app/strip/tmainwindow.h"
 #include "app/strip/window_shape.h"
@@ -26,7 +26,9 @@ namespace {
 
 constexpr double kSameOffset = 0.015;  // KvTime units: a millisecond
 
-QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Utf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The tray icon's hint: the home clock's date and time, its abbreviation and
 // its place.
@@ -118,8 +120,8 @@ void TMainWindow::ComposeStrip(bool blink) {
   // Let go of last tick's picture first, so the painter reuses its pixels
   // instead of copying them.
   StripBitmap = QImage();
-  const QImage& strip = PaintStrip(painter_, std::span<TClock* const>(Clocks.data(), ClockCount), paint, Horizontal,
-                                   devicePixelRatioF());
+  const QImage& strip = PaintStrip(painter_, std::span<TClock* const>(Clocks.data(), ClockCount), paint,
+                                   Horizontal, devicePixelRatioF());
   if (strip.isNull()) {
     // OpenGL failed: keep the window's size with nothing drawn in it.
     StripBitmap = QImage(StripSize * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
@@ -167,7 +169,9 @@ void TMainWindow::mouseReleaseEvent(QMouseEvent* event) {
   RefreshClocks();
 }
 
-void TMainWindow::mouseDoubleClickEvent(QMouseEvent*) { FormDblClick(); }
+void TMainWindow::mouseDoubleClickEvent(QMouseEvent*) {
+  FormDblClick();
+}
 
 bool TMainWindow::event(QEvent* event) {
   // No hints while the strip is dragged.

@@ -31,8 +31,8 @@ QString SingleInstance::ServerName(const std::filesystem::path& dataFolder) {
   std::error_code ec;
   std::filesystem::path folder = std::filesystem::weakly_canonical(dataFolder, ec);
   if (ec) folder = std::filesystem::absolute(dataFolder, ec);
-  const QByteArray hash =
-      QCryptographicHash::hash(QByteArray::fromStdString(folder.generic_string()), QCryptographicHash::Sha256);
+  const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(folder.generic_string()),
+                                                   QCryptographicHash::Sha256);
   return "QuillonInc-HRV-" + QString::fromLatin1(hash.toHex().left(16));
 }
 

@@ -169,7 +169,9 @@ void TMainWindow::PopupMenu1Popup() {
   UpdateTimezones->setChecked(UpdateTz);
 }
 
-void TMainWindow::PopupMenu2Popup() { HideClocks2->setText(isVisible() ? "Hide Clocks" : "Show Clocks"); }
+void TMainWindow::PopupMenu2Popup() {
+  HideClocks2->setText(isVisible() ? "Hide Clocks" : "Show Clocks");
+}
 
 void TMainWindow::Horizontal1Click() {
   Horizontal = !Horizontal;
@@ -181,20 +183,36 @@ void TMainWindow::SetSortMode(int mode) {
   RefreshClocks();
 }
 
-void TMainWindow::SortClocksByTime() { SetSortMode(kSortByTime); }
-void TMainWindow::SortClocksWestToEast() { SetSortMode(kSortWestToEast); }
-void TMainWindow::PivotClocksWestToEast() { SetSortMode(kSortWestToEastOfHome); }
-void TMainWindow::SortAlphabetical1Click() { SetSortMode(kSortAlphabetical); }
-void TMainWindow::SortManual1Click() { SortMode = kSortManual; }
+void TMainWindow::SortClocksByTime() {
+  SetSortMode(kSortByTime);
+}
+void TMainWindow::SortClocksWestToEast() {
+  SetSortMode(kSortWestToEast);
+}
+void TMainWindow::PivotClocksWestToEast() {
+  SetSortMode(kSortWestToEastOfHome);
+}
+void TMainWindow::SortAlphabetical1Click() {
+  SetSortMode(kSortAlphabetical);
+}
+void TMainWindow::SortManual1Click() {
+  SortMode = kSortManual;
+}
 
 void TMainWindow::SetSkybandMode(int mode) {
   SkybandMode = mode;
   RefreshClocks();
 }
 
-void TMainWindow::HideSkybandClick() { SetSkybandMode(0); }
-void TMainWindow::CWMotion1Click() { SetSkybandMode(1); }
-void TMainWindow::CCWMotion1Click() { SetSkybandMode(2); }
+void TMainWindow::HideSkybandClick() {
+  SetSkybandMode(0);
+}
+void TMainWindow::CWMotion1Click() {
+  SetSkybandMode(1);
+}
+void TMainWindow::CCWMotion1Click() {
+  SetSkybandMode(2);
+}
 
 void TMainWindow::SmallClick() {
   SetClockSize(75);
@@ -214,15 +232,25 @@ void TMainWindow::SetOpacity(std::uint8_t opacity) {
   RefreshClocks();
 }
 
-void TMainWindow::OpaqueClick() { SetOpacity(255); }
-void TMainWindow::O75Click() { SetOpacity(192); }
-void TMainWindow::O50Click() { SetOpacity(128); }
-void TMainWindow::O25Click() { SetOpacity(64); }
-void TMainWindow::TransparentClick() { SetOpacity(16); }
+void TMainWindow::OpaqueClick() {
+  SetOpacity(255);
+}
+void TMainWindow::O75Click() {
+  SetOpacity(192);
+}
+void TMainWindow::O50Click() {
+  SetOpacity(128);
+}
+void TMainWindow::O25Click() {
+  SetOpacity(64);
+}
+void TMainWindow::TransparentClick() {
+  SetOpacity(16);
+}
 
 void TMainWindow::ApplyStayOnTop() {
-  const Qt::WindowFlags flags = StayOnTop ? windowFlags() | Qt::WindowStaysOnTopHint
-                                          : windowFlags() & ~Qt::WindowStaysOnTopHint;
+  const Qt::WindowFlags flags =
+      StayOnTop ? windowFlags() | Qt::WindowStaysOnTopHint : windowFlags() & ~Qt::WindowStaysOnTopHint;
   if (QWindow* window = windowHandle()) {
     // Changing the flag on the native window keeps the strip where it is and
     // visible (the window manager is told through _NET_WM_STATE_ABOVE);

@@ -70,7 +70,8 @@ template <class Clock>
 void SortClocks(std::span<Clock*> clocks, int mode, const Clock* home) {
   if (clocks.size() < 2) return;
   auto by = [&](int (*compare)(const Clock*, const Clock*)) {
-    std::sort(clocks.begin(), clocks.end(), [compare](const Clock* a, const Clock* b) { return compare(a, b) < 0; });
+    std::sort(clocks.begin(), clocks.end(),
+              [compare](const Clock* a, const Clock* b) { return compare(a, b) < 0; });
   };
   switch (mode) {
     case kSortByTime:

@@ -33,7 +33,9 @@ namespace {
 constexpr int kGridWidth = 1000;
 constexpr int kGridHeight = 500;
 
-void Warn(const std::string& text) { std::fprintf(stderr, "horavel: %s\n", text.c_str()); }
+void Warn(const std::string& text) {
+  std::fprintf(stderr, "horavel: %s\n", text.c_str());
+}
 
 }  // namespace
 
@@ -72,7 +74,8 @@ TMainWindow::TMainWindow(const std::filesystem::path& dataFolder, QWidget* owner
   StarTable.Load(DataFolder.V50Folder());
   // Only the grid stays in memory; the places are read again by the
   // location dialog.
-  if (LoadGeonames(DataFolder.Cities()) > 0) NearestPlaceGrid = BuildNearestGeonameGrid(kGridWidth, kGridHeight);
+  if (LoadGeonames(DataFolder.Cities()) > 0)
+    NearestPlaceGrid = BuildNearestGeonameGrid(kGridWidth, kGridHeight);
   ClearGeonames();
   LoadSettings();
   ApplyStayOnTop();
@@ -211,7 +214,9 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
   emit Closed();
 }
 
-void TMainWindow::Exit1Click() { close(); }
+void TMainWindow::Exit1Click() {
+  close();
+}
 
 void TMainWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);

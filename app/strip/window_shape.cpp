@@ -21,7 +21,8 @@ bool WindowShape::CompositorRunning() {
   // The compositing manager of screen 0 owns this selection (EWMH).
   static const xcb_atom_t selection = [c] {
     static const char kName[] = "_NET_WM_CM_S0";
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr);
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr);
     const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
     free(reply);
     return atom;

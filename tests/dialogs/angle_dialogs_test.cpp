@@ -1,10 +1,11 @@
 // The angle dialogs driven through their controls: typed text, spinners and
 // presets, in the base dialog and in the latitude/longitude wording.
+#include <gtest/gtest.h>
+
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "tests/support/gui_application.h"
 #include "ui/dialogs/kvanglepairdlg.h"
@@ -41,9 +42,9 @@ class AngleDialogs : public ::testing::Test {
 TEST_F(AngleDialogs, TypedLatitudeFollowsTheSignLetterAndIsClampedToThePoles) {
   struct Case {
     const char* typed;
-    double latitude;        // arc-seconds after the edit
-    const char* baseText;   // shown by TKvAnglePairDlg
-    const char* latLngText; // shown by TKvLatLngDlg
+    double latitude;         // arc-seconds after the edit
+    const char* baseText;    // shown by TKvAnglePairDlg
+    const char* latLngText;  // shown by TKvLatLngDlg
     bool south, equator;
   } cases[] = {
       {"45 30 S", -163800, "-45° 30' 0\"", "45° 30' 0\" S", false, false},
@@ -56,7 +57,8 @@ TEST_F(AngleDialogs, TypedLatitudeFollowsTheSignLetterAndIsClampedToThePoles) {
     SCOPED_TRACE(c.typed);
     TKvAnglePairDlg base(nullptr, 0.0, 10 * kDegree);
     TKvLatLngDlg latLng(nullptr, 0.0, 10 * kDegree);
-    for (TKvAnglePairDlg* dialog : {static_cast<TKvAnglePairDlg*>(&base), static_cast<TKvAnglePairDlg*>(&latLng)}) {
+    for (TKvAnglePairDlg* dialog :
+         {static_cast<TKvAnglePairDlg*>(&base), static_cast<TKvAnglePairDlg*>(&latLng)}) {
       dialog->UpdateControls();
       Type(dialog->A1Edt, QString::fromUtf8(c.typed));
       EXPECT_NEAR(dialog->Latitude, c.latitude, 1e-6);
@@ -111,7 +113,8 @@ TEST_F(AngleDialogs, LongitudePresetsMatchInBothRanges) {
   // A longitude between the presets checks none.
   Type(latLng.A2Edt, "12 W");
   EXPECT_DOUBLE_EQ(latLng.Longitude, -12 * kDegree);
-  for (QRadioButton* b : {latLng.A0Btn, latLng.A90Btn, latLng.A180Btn, latLng.A270Btn}) EXPECT_FALSE(b->isChecked());
+  for (QRadioButton* b : {latLng.A0Btn, latLng.A90Btn, latLng.A180Btn, latLng.A270Btn})
+    EXPECT_FALSE(b->isChecked());
 }
 
 TEST_F(AngleDialogs, APresetThatIsAlreadyInForceChangesNothing) {

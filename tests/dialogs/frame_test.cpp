@@ -1,12 +1,13 @@
 // The dialog frame's conversions, the help addresses and the buttons that
 // open them, and the About and update dialogs.
+#include <gtest/gtest.h>
+
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <vector>
 
 #include "tests/support/gui_application.h"
@@ -24,8 +25,8 @@ TEST(DateTimeConversion, CountsDaysFromTheEndOf1899WithTheTimeOfDayForward) {
     double day;
     double dateTime;
   } cases[] = {
-      {1899, 12, 30.0, 0.0},    {1899, 12, 29.5, -1.5},   {1899, 12, 29.0, -1.0}, {1899, 12, 28.75, -2.75},
-      {1900, 1, 1.25, 2.25},    {2000, 1, 1.5, 36526.5},  {1600, 3, 1.0, -109511.0},
+      {1899, 12, 30.0, 0.0}, {1899, 12, 29.5, -1.5},  {1899, 12, 29.0, -1.0},    {1899, 12, 28.75, -2.75},
+      {1900, 1, 1.25, 2.25}, {2000, 1, 1.5, 36526.5}, {1600, 3, 1.0, -109511.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);
@@ -64,7 +65,8 @@ class HelpPages : public ::testing::Test {
 
 TEST_F(HelpPages, ASetBaseAddressPrefixesThePaths) {
   SetHelpBase("https://help.example.org/");
-  EXPECT_EQ(HelpPageUrl(kHelpAddClock).toString(), "https://help.example.org/horavel/help/add-clock-location");
+  EXPECT_EQ(HelpPageUrl(kHelpAddClock).toString(),
+            "https://help.example.org/horavel/help/add-clock-location");
   EXPECT_EQ(HelpPageUrl(kHelpMain).toString(), "https://help.example.org/horavel/help");
   EXPECT_EQ(WebSiteUrl().toString(), "https://help.example.org/");
 }

@@ -1,11 +1,12 @@
 // The XDG autostart entry: where it goes, how the executable is quoted, and
 // writing and removing it.
+#include "app/strip/autostart.h"
+
+#include <gtest/gtest.h>
+
 #include <QTemporaryDir>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <sstream>
-
-#include "app/strip/autostart.h"
 
 namespace horavel {
 namespace {

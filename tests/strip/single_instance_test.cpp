@@ -1,14 +1,16 @@
 // One strip per data folder: a later claim asks the first to restore; other
 // data folders do not see each other; a lock left by a dead process is
 // taken over.
+#include "app/strip/single_instance.h"
+
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 
-#include "app/strip/single_instance.h"
 #include "tests/support/gui_application.h"
 
 namespace horavel {
@@ -22,7 +24,9 @@ class SingleInstanceTest : public ::testing::Test {
     test::GuiApplication();
     ASSERT_TRUE(root.isValid());
   }
-  std::filesystem::path Folder(const char* name) const { return std::filesystem::path(root.path().toStdString()) / name; }
+  std::filesystem::path Folder(const char* name) const {
+    return std::filesystem::path(root.path().toStdString()) / name;
+  }
   QTemporaryDir root;
 };
 

@@ -1,8 +1,8 @@
 // The refresh's small rules: seconds, blinking, the strip's size, keeping it
 // on the desktop, hit-testing and the announcement text.
-#include <gtest/gtest.h>
-
 #include "app/strip/strip_rules.h"
+
+#include <gtest/gtest.h>
 
 namespace horavel {
 namespace {

@@ -1,10 +1,12 @@
 // The strip's orders on small sets of clocks whose expected order is worked
 // out by hand from the places.
+#include "app/strip/strip_sort.h"
+
 #include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
-#include "app/strip/strip_sort.h"
 #include "engine/time/kvtime.h"
 
 namespace horavel {
@@ -42,28 +44,48 @@ TEST(StripSort, Orders) {
        {{"NewYork", 40.7 * kDegree, -75 * kDegree, {noon}},
         {"London", 51.5 * kDegree, 0, {noon}},
         {"Tokyo", 35.7 * kDegree, 139 * kDegree, {noon}}},
-       kSortWestToEastOfHome, 2, "London,Tokyo,NewYork"},
+       kSortWestToEastOfHome,
+       2,
+       "London,Tokyo,NewYork"},
       {"east of home by half the globe or more moves to the west end",
        {{"Home", 0, -170 * kDegree, {noon}}, {"A", 0, -20 * kDegree, {noon}}, {"B", 0, 10 * kDegree, {noon}}},
-       kSortWestToEastOfHome, 0, "B,Home,A"},
+       kSortWestToEastOfHome,
+       0,
+       "B,Home,A"},
       {"plain west to east ignores home",
        {{"NewYork", 40.7 * kDegree, -75 * kDegree, {noon}},
         {"Tokyo", 35.7 * kDegree, 139 * kDegree, {noon}},
         {"London", 51.5 * kDegree, 0, {noon}}},
-       kSortWestToEast, 1, "NewYork,London,Tokyo"},
+       kSortWestToEast,
+       1,
+       "NewYork,London,Tokyo"},
       {"same longitude: north first",
        {{"South", -30 * kDegree, 10 * kDegree, {noon}}, {"North", 60 * kDegree, 10 * kDegree, {noon}}},
-       kSortWestToEast, 0, "North,South"},
+       kSortWestToEast,
+       0,
+       "North,South"},
       {"names as bytes: capitals first",
        {{"amsterdam", 52 * kDegree, 5 * kDegree, {noon}}, {"Zurich", 47 * kDegree, 8 * kDegree, {noon}}},
-       kSortAlphabetical, 0, "Zurich,amsterdam"},
+       kSortAlphabetical,
+       0,
+       "Zurich,amsterdam"},
       {"a name that begins another comes first",
-       {{"Sydney2", 0, 0, {noon}}, {"Sydney", 0, 1, {noon}}}, kSortAlphabetical, 0, "Sydney,Sydney2"},
+       {{"Sydney2", 0, 0, {noon}}, {"Sydney", 0, 1, {noon}}},
+       kSortAlphabetical,
+       0,
+       "Sydney,Sydney2"},
       {"by local time, then west to east",
-       {{"Late", 0, 0, {noon + 900.0}}, {"EastEqual", 0, 20 * kDegree, {noon}}, {"WestEqual", 0, 10 * kDegree, {noon}}},
-       kSortByTime, 0, "WestEqual,EastEqual,Late"},
+       {{"Late", 0, 0, {noon + 900.0}},
+        {"EastEqual", 0, 20 * kDegree, {noon}},
+        {"WestEqual", 0, 10 * kDegree, {noon}}},
+       kSortByTime,
+       0,
+       "WestEqual,EastEqual,Late"},
       {"manual leaves the order",
-       {{"C", 0, 30, {noon}}, {"A", 0, 10, {noon}}, {"B", 0, 20, {noon}}}, kSortManual, 0, "C,A,B"},
+       {{"C", 0, 30, {noon}}, {"A", 0, 10, {noon}}, {"B", 0, 20, {noon}}},
+       kSortManual,
+       0,
+       "C,A,B"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,9 +2,10 @@
 // settings file, and a clock that the test sets.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +21,9 @@ namespace horavel::test {
 constexpr double kDegree = 3600.0;
 
 inline KvTime g_testNow;
-inline KvTime TestNow() { return g_testNow; }
+inline KvTime TestNow() {
+  return g_testNow;
+}
 
 inline ClockSettings Place(const char* name, double latDeg, double lngDeg, const char* zone) {
   return {latDeg * kDegree, lngDeg * kDegree, 0, zone, name};

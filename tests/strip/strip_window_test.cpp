@@ -28,17 +28,17 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-void SendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons) {
+void SendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
   QMouseEvent event(type, QPointF(local), QPointF(w->mapToGlobal(local)), button, buttons, Qt::NoModifier);
   QApplication::sendEvent(w, &event);
 }
 
 TEST_F(StripWindowTest, FirstShowLaysOutTheClocksFromTheSettings) {
-  TMainWindow& w = Start(WithClocks({Place("London", 51.5, -0.13, "Europe/London"),
-                                     Place("Tokyo", 35.7, 139.7, "Asia/Tokyo"),
-                                     Place("New York", 40.7, -74, "America/New_York"),
-                                     Place("", -33.9, 151.2, "Australia/Sydney")},
-                                    1));
+  TMainWindow& w = Start(WithClocks(
+      {Place("London", 51.5, -0.13, "Europe/London"), Place("Tokyo", 35.7, 139.7, "Asia/Tokyo"),
+       Place("New York", 40.7, -74, "America/New_York"), Place("", -33.9, 151.2, "Australia/Sydney")},
+      1));
   EXPECT_TRUE(w.isVisible());
   EXPECT_FALSE(w.FirstShow);
   EXPECT_TRUE(w.SecondsTimer->isActive());
@@ -65,9 +65,10 @@ TEST_F(StripWindowTest, FirstShowLaysOutTheClocksFromTheSettings) {
 }
 
 TEST_F(StripWindowTest, SortOrdersIncludingThePivotAroundHome) {
-  TMainWindow& w = Start(WithClocks({Place("Tokyo", 35.7, 139, "Asia/Tokyo"), Place("London", 51.5, 0, "Europe/London"),
-                                     Place("New York", 40.7, -75, "America/New_York")},
-                                    0, 3));
+  TMainWindow& w =
+      Start(WithClocks({Place("Tokyo", 35.7, 139, "Asia/Tokyo"), Place("London", 51.5, 0, "Europe/London"),
+                        Place("New York", 40.7, -75, "America/New_York")},
+                       0, 3));
   EXPECT_EQ(Names(), (std::vector<std::string>{"London", "Tokyo", "New York"}));
   w.SortClocksWestToEast();
   EXPECT_EQ(Names(), (std::vector<std::string>{"New York", "London", "Tokyo"}));
@@ -106,7 +107,8 @@ TEST_F(StripWindowTest, PressSelectsAndADragPastTheEdgeLeavesOneSquareOnTheDeskt
 
 TEST_F(StripWindowTest, HintsShowTimeAbbreviationAndWithSmallClocksTheDifferenceFromHome) {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-  TMainWindow& w = Start(WithClocks({Place("London", 51.5, 0, "Europe/London"), Place("Kolkata", 22.6, 88.4, "Asia/Kolkata")}));
+  TMainWindow& w = Start(
+      WithClocks({Place("London", 51.5, 0, "Europe/London"), Place("Kolkata", 22.6, 88.4, "Asia/Kolkata")}));
   SendMouse(&w, QEvent::MouseMove, {150, 50}, Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(w.toolTip(), "Sat 01/06/2024  17:30:00 IST");
   w.SmallClick();
@@ -119,8 +121,9 @@ TEST_F(StripWindowTest, HintsShowTimeAbbreviationAndWithSmallClocksTheDifference
 
 TEST_F(StripWindowTest, AChangeIsAnnouncedOnceNamingTheClocksFromTheRight) {
   test::g_testNow = KvTime::FromDateTime(2024, 3, 31, 0, 59, 58);
-  TMainWindow& w = Start(WithClocks({Place("London", 51.5, 0, "Europe/London"), Place("Tokyo", 35.7, 139.7, "Asia/Tokyo"),
-                                     Place("Lisbon", 38.7, -9.1, "Europe/Lisbon")}));
+  TMainWindow& w =
+      Start(WithClocks({Place("London", 51.5, 0, "Europe/London"), Place("Tokyo", 35.7, 139.7, "Asia/Tokyo"),
+                        Place("Lisbon", 38.7, -9.1, "Europe/Lisbon")}));
   QSignalSpy balloons(&w, &TMainWindow::BalloonShown);
   test::g_testNow = KvTime::FromDateTime(2024, 3, 31, 0, 59, 59);
   w.RefreshClocks();
@@ -149,10 +152,20 @@ TEST_F(StripWindowTest, MenuCheckMarksFollowTheSettings) {
     QAction* item;
     bool checked;
   } marks[] = {
-      {w.Home1, true},          {w.Horizontal1, false},  {w.SortByTime1, false}, {w.SortAlphabetical1, true},
-      {w.HideSkyband, false},   {w.CCWMotion1, true},    {w.Small, true},        {w.Medium1, false},
-      {w.O25, true},            {w.Opaque, false},       {w.StayonTop1, false},  {w.AutoStart1, true},
-      {w.UpdateTimezones, false}, {w.Details1, false},
+      {w.Home1, true},
+      {w.Horizontal1, false},
+      {w.SortByTime1, false},
+      {w.SortAlphabetical1, true},
+      {w.HideSkyband, false},
+      {w.CCWMotion1, true},
+      {w.Small, true},
+      {w.Medium1, false},
+      {w.O25, true},
+      {w.Opaque, false},
+      {w.StayonTop1, false},
+      {w.AutoStart1, true},
+      {w.UpdateTimezones, false},
+      {w.Details1, false},
   };
   for (const Mark& m : marks) {
     SCOPED_TRACE(m.item->objectName().toStdString());
@@ -197,8 +210,8 @@ TEST_F(StripWindowTest, HideAndShowFromTheTrayMenu) {
 }
 
 TEST_F(StripWindowTest, RemovingClocksMovesSelectionAndHomeAndTheLastEndsTheProgram) {
-  TMainWindow& w = Start(WithClocks({Place("A", 0, 0, "Etc/UTC"), Place("B", 0, 10, "Etc/UTC"),
-                                     Place("C", 0, 20, "Etc/UTC")}, 1));
+  TMainWindow& w = Start(WithClocks(
+      {Place("A", 0, 0, "Etc/UTC"), Place("B", 0, 10, "Etc/UTC"), Place("C", 0, 20, "Etc/UTC")}, 1));
   QSignalSpy closed(&w, &TMainWindow::Closed);
   w.SelectedClock = w.Clocks[1];  // the middle one, also home
   w.DeleteThisClock();
@@ -218,7 +231,8 @@ TEST_F(StripWindowTest, RemovingClocksMovesSelectionAndHomeAndTheLastEndsTheProg
 }
 
 TEST_F(StripWindowTest, SettingsAreSavedOnExitWithWhatTheStripDoesNotOwn) {
-  Settings s = WithClocks({Place("Oslo", 59.9, 10.75, "Europe/Oslo"), Place("Lima", -12, -77, "America/Lima")}, 1);
+  Settings s =
+      WithClocks({Place("Oslo", 59.9, 10.75, "Europe/Oslo"), Place("Lima", -12, -77, "America/Lima")}, 1);
   s.ftpHost = "127.0.0.1";
   s.helpUrl = "http://127.0.0.1:9";
   TMainWindow& w = Start(s);
@@ -261,7 +275,8 @@ TEST_F(StripWindowTest, AutoStartWritesAndRemovesTheEntry) {
   w.AutoStart1Click();
   EXPECT_TRUE(w.AutoStart);
   const std::string entry = ReadFile(AutostartEntryPath());
-  EXPECT_NE(entry.find("Exec=\"" + QApplication::applicationFilePath().toStdString() + "\"\n"), std::string::npos);
+  EXPECT_NE(entry.find("Exec=\"" + QApplication::applicationFilePath().toStdString() + "\"\n"),
+            std::string::npos);
   w.SaveSettings();
   EXPECT_TRUE(Settings::Load(SettingsPath()).autoStart);
   w.AutoStart1Click();

@@ -119,7 +119,8 @@ TEST_F(UpdatePolicyTest, AServerThatCannotBeReachedIsReported) {
   ASSERT_TRUE(finished.wait(60000));
   EXPECT_EQ(finished[0][0].toInt(), -1);
   ASSERT_EQ(balloons.count(), 1);
-  EXPECT_EQ(balloons[0][1].toString(), "The programme was unable to access the internet to check for updates");
+  EXPECT_EQ(balloons[0][1].toString(),
+            "The programme was unable to access the internet to check for updates");
   EXPECT_TRUE(w.isVisible());  // and the strip goes on
 }
 

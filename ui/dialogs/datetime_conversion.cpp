@@ -55,8 +55,8 @@ QString FormatDayDateTime(KvTime wall) {
   static const QRegularExpression zoneField(QStringLiteral("\\s*\\bt+\\b"));
   QString timeFormat = locale.timeFormat(QLocale::LongFormat);
   timeFormat.remove(zoneField);
-  return locale.toString(value.date(), "ddd") + ' ' + locale.toString(value.date(), QLocale::ShortFormat) + "  " +
-         locale.toString(value.time(), timeFormat);
+  return locale.toString(value.date(), "ddd") + ' ' + locale.toString(value.date(), QLocale::ShortFormat) +
+         "  " + locale.toString(value.time(), timeFormat);
 }
 
 }  // namespace horavel

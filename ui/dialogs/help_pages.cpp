@@ -57,8 +57,14 @@ QUrl WebSiteUrl() {
   return HelpPageUrl(kHelpMain);
 }
 
-void OpenHelpPage(const QString& path) { Open(HelpPageUrl(path)); }
-void OpenWebSite() { Open(WebSiteUrl()); }
-void SetUrlOpener(std::function<void(const QUrl&)> opener) { g_opener = std::move(opener); }
+void OpenHelpPage(const QString& path) {
+  Open(HelpPageUrl(path));
+}
+void OpenWebSite() {
+  Open(WebSiteUrl());
+}
+void SetUrlOpener(std::function<void(const QUrl&)> opener) {
+  g_opener = std::move(opener);
+}
 
 }  // namespace horavel

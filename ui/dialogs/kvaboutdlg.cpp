@@ -54,7 +54,11 @@ TKvAboutDlg1::TKvAboutDlg1(QWidget* owner) : TKvAboutDlg(owner) {
   SetClientSize(360, 220);
 }
 
-void TKvAboutDlg1::Label8Click() { OpenWebSite(); }
-void TKvAboutDlg1::HelpBtnClick() { OpenHelpPage(kHelpMain); }
+void TKvAboutDlg1::Label8Click() {
+  OpenWebSite();
+}
+void TKvAboutDlg1::HelpBtnClick() {
+  OpenHelpPage(kHelpMain);
+}
 
 }  // namespace horavel

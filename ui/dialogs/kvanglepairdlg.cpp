@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStatusBar>
-#include <QVBoxLayout>
 #include <QStatusTipEvent>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -142,15 +142,33 @@ void TKvAnglePairDlg::SetAngle(double& angle, double value) {
   UpdateControls();
 }
 
-void TKvAnglePairDlg::NPBtnClick() { SetAngle(Latitude, kQuarterTurn); }
-void TKvAnglePairDlg::EBtnClick() { SetAngle(Latitude, 0.0); }
-void TKvAnglePairDlg::SPBtnClick() { SetAngle(Latitude, -kQuarterTurn); }
-void TKvAnglePairDlg::A0BtnClick() { SetAngle(Longitude, 0.0); }
-void TKvAnglePairDlg::A90BtnClick() { SetAngle(Longitude, kQuarterTurn); }
-void TKvAnglePairDlg::A180BtnClick() { SetAngle(Longitude, kHalfTurn); }
-void TKvAnglePairDlg::A270BtnClick() { SetAngle(Longitude, 3 * kQuarterTurn); }
-void TKvAnglePairDlg::A1EdtExit() { SetAngle(Latitude, TypedAngle(A1Edt->text(), 'S')); }
-void TKvAnglePairDlg::A2EdtExit() { SetAngle(Longitude, TypedAngle(A2Edt->text(), 'W')); }
+void TKvAnglePairDlg::NPBtnClick() {
+  SetAngle(Latitude, kQuarterTurn);
+}
+void TKvAnglePairDlg::EBtnClick() {
+  SetAngle(Latitude, 0.0);
+}
+void TKvAnglePairDlg::SPBtnClick() {
+  SetAngle(Latitude, -kQuarterTurn);
+}
+void TKvAnglePairDlg::A0BtnClick() {
+  SetAngle(Longitude, 0.0);
+}
+void TKvAnglePairDlg::A90BtnClick() {
+  SetAngle(Longitude, kQuarterTurn);
+}
+void TKvAnglePairDlg::A180BtnClick() {
+  SetAngle(Longitude, kHalfTurn);
+}
+void TKvAnglePairDlg::A270BtnClick() {
+  SetAngle(Longitude, 3 * kQuarterTurn);
+}
+void TKvAnglePairDlg::A1EdtExit() {
+  SetAngle(Latitude, TypedAngle(A1Edt->text(), 'S'));
+}
+void TKvAnglePairDlg::A2EdtExit() {
+  SetAngle(Longitude, TypedAngle(A2Edt->text(), 'W'));
+}
 
 void TKvAnglePairDlg::A1UDClick(int direction) {
   Latitude += direction * kSpinStep;

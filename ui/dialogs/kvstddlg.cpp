@@ -20,7 +20,8 @@ QPushButton* MakeButton(QWidget* parent, const QString& text, int top, const QSt
 }  // namespace
 
 TKvStdDlg::TKvStdDlg(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : QDialog(owner,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setWindowTitle("Dialog");
 
   frameLayout_ = new QVBoxLayout(this);
@@ -64,6 +65,8 @@ TKvStdDlg::TKvStdDlg(QWidget* owner)
   SetClientSize(217, 152);
 }
 
-void TKvStdDlg::SetClientSize(int width, int height) { resize(width, height); }
+void TKvStdDlg::SetClientSize(int width, int height) {
+  resize(width, height);
+}
 
 }  // namespace horavel

@@ -12,7 +12,8 @@ namespace horavel {
 TKvUpdateTzDlg::TKvUpdateTzDlg(QWidget* owner) : TKvStdDlg(owner) {
   setWindowTitle("Zoneinfo Updates");
   Label1->setText(
-      "Updates to the zoneinfo data files are made available about once per month. Do you want to download and "
+      "Updates to the zoneinfo data files are made available about once per month. Do you want to download "
+      "and "
       "install updates automatically?");
   auto add = [this](const char* name, const char* text) {
     auto* button = new QRadioButton(text, MainPanel);
@@ -22,9 +23,10 @@ TKvUpdateTzDlg::TKvUpdateTzDlg(QWidget* owner) : TKvStdDlg(owner) {
   };
   RadioButton1 = add("RadioButton1", "Don't install any zoneinfo data updates");
   RadioButton2 = add("RadioButton2", "Only install pending zoneinfo data updates now");
-  RadioButton3 = add("RadioButton3",
-                     "Install pending zoneinfo data updates now, and install any future updates automatically "
-                     "(Recommended)");
+  RadioButton3 =
+      add("RadioButton3",
+          "Install pending zoneinfo data updates now, and install any future updates automatically "
+          "(Recommended)");
   MainLayout()->addStretch(1);
   connect(HelpBtn, &QPushButton::clicked, this, [] { OpenHelpPage(kHelpAutoUpdates); });
   SetClientSize(560, 170);
