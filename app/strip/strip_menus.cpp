@@ -87,7 +87,8 @@ void TMainWindow::CreateMenus() {
   Help1 = Item(m, "Help1", "Help", nullptr, false);
   Exit1 = Item(m, "Exit1", "Exit", nullptr, false);
 
-  // Adding, editing and the Explore window are attached by their own parts.
+  // Adding and editing come with the location dialog; Explore... acts once an
+  // Explore window is attached.
   connect(RemoveLocation1, &QAction::triggered, this, &TMainWindow::DeleteThisClock);
   connect(Home1, &QAction::triggered, this, &TMainWindow::Home1Click);
   connect(Horizontal1, &QAction::triggered, this, &TMainWindow::Horizontal1Click);
@@ -109,6 +110,7 @@ void TMainWindow::CreateMenus() {
   connect(Transparent, &QAction::triggered, this, &TMainWindow::TransparentClick);
   connect(StayonTop1, &QAction::triggered, this, &TMainWindow::StayonTop1Click);
   connect(HideClocks1, &QAction::triggered, this, &TMainWindow::HideClocks1Click);
+  connect(Details1, &QAction::triggered, this, &TMainWindow::Details1Click);
   connect(AutoStart1, &QAction::triggered, this, &TMainWindow::AutoStart1Click);
   connect(UpdateTimezones, &QAction::triggered, this, &TMainWindow::UpdateTimezonesClick);
   connect(About1, &QAction::triggered, this, &TMainWindow::About1Click);
