@@ -128,6 +128,7 @@ class Desktop(unittest.TestCase):
 
         program = self.start_program()
         self.assertIsNotNone(wait_for(self.strip_window), "no strip after a start right after kill -9")
+        time.sleep(1.0)  # the window manager has placed the strip
         program.send_signal(signal.SIGTERM)
         self.assertEqual(program.wait(timeout=10), 0)
         with open(self.settings, "rb") as f:
