@@ -1,6 +1,6 @@
 // The menu's commands on locations and on the program: remove, home,
-// autostart, help, About and exit. Adding and editing go through the
-// location dialog, which attaches to AddNewClock and EditThisClock.
+// autostart, help, About and exit. Adding and editing, which go through the
+// location dialog, are in location_dialog_commands.cpp.
 #include <QApplication>
 #include <QSystemTrayIcon>
 #include <cstdio>
@@ -19,17 +19,6 @@ int TMainWindow::PositionOf(const TClock* clock) const {
   }
   return -1;
 }
-
-void TMainWindow::AddNewClock() {
-  if (ClockCount == kMaxClocks) {
-    QApplication::beep();
-    return;
-  }
-  // The location dialog is not part of the program yet: adding is as if the
-  // user cancelled it.
-}
-
-void TMainWindow::EditThisClock() {}
 
 void TMainWindow::DeleteThisClock() {
   int p = PositionOf(SelectedClock);

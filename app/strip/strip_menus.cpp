@@ -87,8 +87,9 @@ void TMainWindow::CreateMenus() {
   Help1 = Item(m, "Help1", "Help", nullptr, false);
   Exit1 = Item(m, "Exit1", "Exit", nullptr, false);
 
-  // Adding and editing come with the location dialog; Explore... acts once an
-  // Explore window is attached.
+  // Explore... acts once an Explore window is attached.
+  connect(NewLocation1, &QAction::triggered, this, &TMainWindow::AddNewClock);
+  connect(EditLocation1, &QAction::triggered, this, &TMainWindow::EditThisClock);
   connect(RemoveLocation1, &QAction::triggered, this, &TMainWindow::DeleteThisClock);
   connect(Home1, &QAction::triggered, this, &TMainWindow::Home1Click);
   connect(Horizontal1, &QAction::triggered, this, &TMainWindow::Horizontal1Click);

@@ -8,7 +8,7 @@ import time
 import unittest
 
 PROGRAM = os.environ["HORAVEL_PROGRAM"]
-# One clock: a program without any ends at its first tick.
+# One clock: a program without any asks for a first location (first_run_test.py).
 SETTINGS = "[TZ]\r\nCLOCKS=1\r\nZONE0=Europe/Paris\r\nNAME0=Paris\r\n"
 
 
@@ -48,15 +48,6 @@ class Lifecycle(unittest.TestCase):
         while time.monotonic() < deadline:
             self.assertIsNone(proc.poll(), "the program ended by itself")
             time.sleep(0.1)
-
-    def test_without_clocks_the_program_ends_by_itself(self):
-        with tempfile.TemporaryDirectory() as empty:
-            proc = subprocess.Popen([PROGRAM], env=dict(self.env, APPDATA=empty), stdin=subprocess.DEVNULL,
-                                    stderr=subprocess.PIPE, text=True)
-            self.procs.append(proc)
-            _, err = proc.communicate(timeout=10)
-            self.assertEqual(proc.returncode, 0)
-            self.assertIn("no clock locations", err)
 
     def test_sigterm_is_an_orderly_close(self):
         proc = self.start()

@@ -1,0 +1,111 @@
+// Adding and editing a clock through the location dialog. The country and
+// place tables are read for the dialog and released after it whatever the
+// user chose; the nearest-place grid made at start stays.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+
+#include "app/strip/clock_name.h"
+#include "app/strip/tclock.h"
+#include "app/strip/tmainwindow.h"
+#include "engine/places/kvcountry.h"
+#include "engine/places/kvgeoname.h"
+#include "engine/time/kvtime.h"
+#include "engine/zoneinfo/resolve.h"
+#include "ui/dialogs/help_pages.h"
+#include "ui/dialogs/kvviewfromdlg.h"
+
+namespace horavel {
+
+namespace {
+
+constexpr const char* kDefaultZone = "Europe/London";
+
+// The country and place tables, held while a location dialog is open.
+class PlaceTablesForDialog {
+ public:
+  explicit PlaceTablesForDialog(const DataPaths& folder) {
+    LoadCountries(folder.Countries());
+    LoadGeonames(folder.Cities());
+  }
+  ~PlaceTablesForDialog() {
+    ClearGeonames();
+    ClearCountries();
+  }
+  PlaceTablesForDialog(const PlaceTablesForDialog&) = delete;
+  PlaceTablesForDialog& operator=(const PlaceTablesForDialog&) = delete;
+};
+
+// What the strip's commands change on every location dialog: no home
+// button or check box, their own caption and help page.
+void PrepareForStrip(TKvViewFromDlg& dialog, const char* caption, const char* helpPath) {
+  dialog.SpecialBtn->hide();
+  dialog.IsHome->hide();
+  dialog.setWindowTitle(caption);
+  QObject::connect(dialog.HelpBtn, &QPushButton::clicked, &dialog, [helpPath] { OpenHelpPage(helpPath); });
+}
+
+// The dialog's result into the clock.
+void TakeLocation(TClock& clock, const TKvViewFromDlg& dialog) {
+  clock.Lat = dialog.Latitude;
+  clock.Lng = dialog.Longitude;
+  clock.Elev = dialog.Elevation;
+  clock.Zone = dialog.Zone;
+  clock.Name = ClockNameFromCityText(dialog.City->currentText().toStdU16String());
+}
+
+}  // namespace
+
+void TMainWindow::AddNewClock() {
+  if (ClockCount == kMaxClocks) {
+    QApplication::beep();
+    return;
+  }
+  const PlaceTablesForDialog tables(DataFolder);
+  // A new location: the dialog proposes the user's own country.
+  TKvViewFromDlg dialog(this, nullptr, &StarTable, kDefaultZone, TKvViewFromDlg::kNewLocationElevation,
+                        KvAngle::Deg0(), KvAngle::Deg0(), kDefaultZone, 0, 0.0, 0.0, NearestPlaceGrid);
+  PrepareForStrip(dialog, "Add Clock Location", kHelpAddClock);
+  LocationDlg = &dialog;
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  LocationDlg = nullptr;
+  if (!accepted || shutDown_) return;
+
+  auto* clock = new TClock();
+  Clocks[ClockCount++] = clock;
+  clock->SetSize(ClockSize, devicePixelRatioF());
+  TakeLocation(*clock, dialog);
+  // The new clock starts at the instant the strip shows, which the Explore
+  // window may have moved away from the present.
+  KvTime t = KvTime::Now();
+  if (ClockCount == 1) {
+    HomeClock = clock;
+  } else if (SelectedClock) {
+    t = SelectedClock->NowRec.Ut;
+  }
+  SelectedClock = clock;
+  ResolveZoneTime(clock->NowRec, clock->Zone, t, clock->Lng);
+  if (!FirstShow) RefreshClocks();
+}
+
+void TMainWindow::EditThisClock() {
+  if (!SelectedClock) return;
+  const PlaceTablesForDialog tables(DataFolder);
+  TClock& clock = *SelectedClock;
+  TKvViewFromDlg dialog(this, nullptr, &StarTable, kDefaultZone, 0, KvAngle::Deg0(), KvAngle::Deg0(),
+                        clock.Zone, clock.Elev, clock.Lng, clock.Lat, NearestPlaceGrid);
+  PrepareForStrip(dialog, "Edit Clock Location", kHelpEditClock);
+  LocationDlg = &dialog;
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  LocationDlg = nullptr;
+  if (!accepted || shutDown_) return;
+
+  TakeLocation(clock, dialog);
+  // As a new clock starts: the next refresh announces no change for it and
+  // recomputes its whole sky.
+  ResolveZoneTime(clock.AnnouncedRec, "", KvTime::Max(), 0.0);
+  RefreshClocks();
+}
+
+}  // namespace horavel
