@@ -1,6 +1,8 @@
 // The strip program in the test process, driven through its window, mouse
 // and menus with the time set by the test.
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -262,6 +264,12 @@ TEST_F(StripWindowTest, AnUnreadableSettingsFileIsNeverOverwritten) {
     out << "\x01\x02 not a settings file";
   }
   window = std::make_unique<TMainWindow>(Folder());
+  // Without clocks the first show asks for a location; the user cancels.
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  });
+  cancel.start(10);
   window->FormShow();
   window->Exit1Click();
   EXPECT_EQ(ReadFile(SettingsPath()), "\x01\x02 not a settings file");
