@@ -1,11 +1,11 @@
 // horavel-cli render: the strip as the window shows it at an instant, written
 // as a PNG with alpha. The only subcommand that starts Qt's GUI machinery.
-#include <charconv>
 #include <iostream>
 
 #include "app/render/render_strip.h"
 #include "app/settings/data_folder.h"
 #include "app/settings/settings.h"
+#include "cli/clock_option.h"
 #include "cli/sky_options.h"
 #include "cli/zoneinfo_loading.h"
 #include "engine/time/iso8601.h"
@@ -23,37 +23,6 @@ struct RenderOptions {
   std::vector<std::string> clocks;  // "NAME|ZONE|LAT|LNG"
   std::optional<int> size, skyband, opacity, horizontal, home, selected;
 };
-
-std::optional<double> Decimal(std::string_view text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return value;
-}
-
-// "NAME|ZONE|LAT|LNG" with the coordinates in decimal degrees.
-ClockSettings ParseClock(const std::string& text) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (std::size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1) {
-    fields.push_back(text.substr(start, bar - start));
-  }
-  fields.push_back(text.substr(start));
-  const auto fail = [&](const std::string& why) {
-    return UsageError("--clock \"" + text + "\": " + why + " (NAME|ZONE|LAT|LNG, degrees)");
-  };
-  if (fields.size() != 4) throw fail("needs four fields separated by |");
-  const auto lat = Decimal(fields[2]), lng = Decimal(fields[3]);
-  if (fields[1].empty()) throw fail("no zone");
-  if (!lat || *lat < -90 || *lat > 90) throw fail("latitude must be decimal degrees from -90 to 90");
-  if (!lng || *lng < -180 || *lng > 180) throw fail("longitude must be decimal degrees from -180 to 180");
-  ClockSettings clock;
-  clock.name = fields[0];
-  clock.zone = fields[1];
-  clock.latitude = *lat * 3600.0;
-  clock.longitude = *lng * 3600.0;
-  return clock;
-}
 
 int CheckedIndex(std::optional<int> index, std::size_t count, const char* option, int otherwise) {
   if (!index) return otherwise;

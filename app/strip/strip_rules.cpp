@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "engine/time/kvangle.h"
-
 namespace horavel {
 
 KvTime TruncateToSecond(KvTime t) {
@@ -46,12 +44,6 @@ int ClockIndexAt(QPoint point, int clockCount, int clockSize, bool horizontal) {
 void ChangeAnnouncement::Add(std::string_view name) {
   if (count_++ > 0) message_ += ", ";
   message_ += name;
-}
-
-std::string PlaceText(std::string_view name, double latitude, double longitude) {
-  if (!name.empty()) return std::string(name);
-  return KvAngle::FromArcseconds(latitude).SignedDmsText("SN") + "  " +
-         KvAngle::FromArcseconds(longitude).SignedDmsText("WE");
 }
 
 }  // namespace horavel

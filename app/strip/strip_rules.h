@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/places/place_text.h"
 #include "engine/time/kvtime.h"
 
 namespace horavel {
@@ -38,9 +39,5 @@ class ChangeAnnouncement {
   int count_ = 0;
   std::string message_ = "Your clocks have been adjusted in: ";
 };
-
-// The place of a clock in hints: its name, or its latitude and longitude as
-// signed degrees, minutes and seconds with hemisphere letters.
-std::string PlaceText(std::string_view name, double latitude, double longitude);
 
 }  // namespace horavel

@@ -47,16 +47,36 @@ double QDateTimeToDateTime(const QDateTime& dateTime) {
   return days < 0.0 ? days - fraction : days + fraction;
 }
 
-QString FormatDayDateTime(KvTime wall) {
-  const QDateTime value = DateTimeToQDateTime(KvTimeToDateTime(wall));
-  const QLocale locale;
-  // The long time form without its time-zone field: a wall-clock reading of
-  // another zone must not be labelled with this machine's zone.
+QString TimeFormatWithoutZone(const QLocale& locale, QLocale::FormatType type) {
   static const QRegularExpression zoneField(QStringLiteral("\\s*\\bt+\\b"));
-  QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-  timeFormat.remove(zoneField);
-  return locale.toString(value.date(), "ddd") + ' ' + locale.toString(value.date(), QLocale::ShortFormat) +
-         "  " + locale.toString(value.time(), timeFormat);
+  QString format = locale.timeFormat(type);
+  format.remove(zoneField);
+  return format;
+}
+
+QString FormatDayDate(KvTime wall, const QLocale& locale) {
+  const QDate date = DateTimeToQDateTime(KvTimeToDateTime(wall)).date();
+  return locale.toString(date, "ddd") + ' ' + locale.toString(date, QLocale::ShortFormat);
+}
+
+QString FormatDayDateTime(KvTime wall, const QLocale& locale) {
+  const QDateTime value = DateTimeToQDateTime(KvTimeToDateTime(wall));
+  return FormatDayDate(wall, locale) + "  " +
+         locale.toString(value.time(), TimeFormatWithoutZone(locale, QLocale::LongFormat));
+}
+
+QString FormatDayDateShortTime(KvTime wall, const QLocale& locale) {
+  const QDateTime value = DateTimeToQDateTime(KvTimeToDateTime(wall));
+  return FormatDayDate(wall, locale) + "  " +
+         locale.toString(value.time(), TimeFormatWithoutZone(locale, QLocale::ShortFormat));
+}
+
+QString FormatMonthYear(KvTime wall, const QLocale& locale) {
+  return locale.toString(DateTimeToQDateTime(KvTimeToDateTime(wall)).date(), "MMMM yyyy");
+}
+
+QString FormatShortDayName(KvTime wall, const QLocale& locale) {
+  return locale.toString(DateTimeToQDateTime(KvTimeToDateTime(wall)).date(), "ddd");
 }
 
 }  // namespace horavel

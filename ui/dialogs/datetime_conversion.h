@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 
 #include "engine/time/kvtime.h"
 
@@ -18,8 +19,20 @@ KvTime DateTimeToKvTime(double dateTime);
 QDateTime DateTimeToQDateTime(double dateTime);
 double QDateTimeToDateTime(const QDateTime& dateTime);
 
-// "ddd ddddd  tt": the locale's short day name, short date, two blanks and
-// long time, for a wall-clock reading.
-QString FormatDayDateTime(KvTime wall);
+// Date-time texts of a wall-clock reading in a locale's forms (the user's
+// unless told). The time forms leave out any time-zone field: a reading of
+// another zone must not be labelled with this machine's zone.
+// "ddd ddddd  tt": the short day name, short date, two blanks and long time.
+QString FormatDayDateTime(KvTime wall, const QLocale& locale = QLocale());
+// "ddd ddddd  t": the same with the short time.
+QString FormatDayDateShortTime(KvTime wall, const QLocale& locale = QLocale());
+// "ddd ddddd": the short day name and the short date.
+QString FormatDayDate(KvTime wall, const QLocale& locale = QLocale());
+// "mmmm yyyy": the month's name and the year.
+QString FormatMonthYear(KvTime wall, const QLocale& locale = QLocale());
+// "ddd": the short day name.
+QString FormatShortDayName(KvTime wall, const QLocale& locale = QLocale());
+// A locale's time format without its time-zone field.
+QString TimeFormatWithoutZone(const QLocale& locale, QLocale::FormatType type);
 
 }  // namespace horavel

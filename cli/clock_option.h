@@ -1,0 +1,15 @@
+// The --clock option of the subcommands that build clocks without a settings
+// file: "NAME|ZONE|LAT|LNG", the coordinates in decimal degrees, north and
+// east positive; the name may be empty.
+#pragma once
+
+#include <string>
+
+#include "app/settings/settings.h"
+
+namespace horavel::cli {
+
+// Throws UsageError naming the fault when the text is not such a clock.
+ClockSettings ParseClock(const std::string& text);
+
+}  // namespace horavel::cli
