@@ -3,6 +3,7 @@
 #include <QSessionManager>
 #include <cstdio>
 
+#include "app/explore/explore_attachment.h"
 #include "app/settings/data_folder.h"
 #include "app/strip/single_instance.h"
 #include "app/strip/tmainwindow.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   if (role == horavel::SingleInstance::Role::Second) return 0;
 
   horavel::TMainWindow window(dataFolder);
+  horavel::CreateExploreWindow(window);
   QObject::connect(&window, &horavel::TMainWindow::Closed, &app, &QApplication::quit, Qt::QueuedConnection);
   QObject::connect(&instance, &horavel::SingleInstance::RestoreRequested, &window,
                    &horavel::TMainWindow::RestoreStrip);

@@ -22,6 +22,7 @@
 #include "app/strip/strip_painter.h"
 #include "app/update/tz_update_check.h"
 #include "engine/places/kvv50.h"
+#include "engine/time/kvtime.h"
 
 class QAction;
 class QMenu;
@@ -67,9 +68,18 @@ class TMainWindow : public QWidget {
   // Every balloon of the tray icon goes through here.
   void ShowBalloon(const QString& text);
 
-  // The Explore window attaches itself here (the main window does not own
-  // it through this pointer).
-  void AttachExplore(ExploreView* explore) { ExploreDlg = explore; }
+  // The Explore window attaches itself here and takes the stay-on-top
+  // setting (the main window does not own it through this pointer).
+  void AttachExplore(ExploreView* explore);
+
+  // The Explore window's events. The "Now" box clicked and a tab chosen
+  // refresh; a date, a time or an event row picked moves the selected clock
+  // to ut and freezes the strip there; closing the window returns the strip
+  // to the present.
+  void DetailsNowClicked();
+  void DetailsTabChange();
+  void DetailsMoveTo(KvTime ut);
+  void DetailsClose();
 
   // Menu handlers.
   void AddNewClock();

@@ -1,0 +1,302 @@
+#include "app/explore/tkvtzexploredlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <cmath>
+
+#include "app/explore/explore_editors.h"
+#include "app/strip/tclock.h"
+#include "engine/time/kvstd.h"
+#include "ui/dialogs/datetime_conversion.h"
+#include "ui/dialogs/help_pages.h"
+
+namespace horavel {
+
+namespace {
+
+constexpr double kSameOffset = 0.015;  // KvTime units: a millisecond
+constexpr int kColumnWidth = 208;
+constexpr int kRowHeight = 24;
+const QColor kEventColour(0, 0, 255);
+
+QString Utf8(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+QDateTime WallDateTime(KvTime wall) {
+  return DateTimeToQDateTime(KvTimeToDateTime(wall));
+}
+
+// The grid's cells with a line under each row and none between the columns.
+class RowLineDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    painter->save();
+    painter->setPen(option.palette.color(QPalette::Midlight));
+    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    painter->restore();
+  }
+};
+
+}  // namespace
+
+TKvTzExploreDlg::TKvTzExploreDlg(QWidget* owner) : TKvStdDlg(owner) {
+  setObjectName("TKvTzExploreDlg");
+  setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowTitle("Explore Past, Present or Future");
+  Label1->setText({});
+
+  Date = new QGroupBox("&Date", MainPanel);
+  Date->setObjectName("Date");
+  Date->setToolTip("Select a Date");
+  auto* dateLayout = new QHBoxLayout(Date);
+  Now1 = new QCheckBox("Now", Date);
+  Now1->setObjectName("Now1");
+  Now1->setChecked(true);
+  Label2 = new QLabel(Date);
+  Label2->setObjectName("Label2");
+  Label2->setToolTip("Start/Stop Display");
+  DateEdt = new TExploreDateEdit(Date);
+  DateEdt->setObjectName("DateEdt");
+  DateEdt->setToolTip("Enter a date here");
+  dateLayout->addWidget(Now1);
+  dateLayout->addWidget(Label2);
+  dateLayout->addWidget(DateEdt, 1);
+
+  Time = new QGroupBox("&Time", MainPanel);
+  Time->setObjectName("Time");
+  Time->setToolTip("Select a Time");
+  auto* timeLayout = new QGridLayout(Time);
+  DS = new QCheckBox("Daylight (Summer) Time", Time);
+  DS->setObjectName("DS");
+  DS->setEnabled(false);
+  TimeEdt = new TExploreTimeEdit(Time);
+  TimeEdt->setObjectName("TimeEdt");
+  TimeEdt->setToolTip("Enter a time here");
+  Zone1 = new QLabel(Time);
+  Zone1->setObjectName("Zone1");
+  Zone1->setAlignment(Qt::AlignCenter);
+  Zone1->setToolTip("Start/Stop Display");
+  timeLayout->addWidget(DS, 0, 0, 1, 2);
+  timeLayout->addWidget(TimeEdt, 1, 0);
+  timeLayout->addWidget(Zone1, 1, 1);
+  // The label takes the group's label-click shortcut: Alt+D and Alt+T go to
+  // the editors.
+  Date->setFocusProxy(DateEdt);
+  Time->setFocusProxy(TimeEdt);
+
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(Date, 1);
+  groups->addWidget(Time, 1);
+  MainLayout()->addLayout(groups);
+
+  TabControl1 = new QTabBar(MainPanel);
+  TabControl1->setObjectName("TabControl1");
+  TabControl1->setExpanding(false);
+  for (const char* caption : kExploreTabCaptions) TabControl1->addTab(caption);
+  TabControl1->setCurrentIndex(kExploreCivil);
+  MainLayout()->addWidget(TabControl1);
+
+  StringGrid1 = new QTableWidget(kExploreMinRows, 2, MainPanel);
+  StringGrid1->setObjectName("StringGrid1");
+  StringGrid1->horizontalHeader()->hide();
+  StringGrid1->verticalHeader()->hide();
+  StringGrid1->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+  StringGrid1->horizontalHeader()->setStretchLastSection(true);
+  StringGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  StringGrid1->setShowGrid(false);
+  StringGrid1->setWordWrap(false);
+  StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+  StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+  StringGrid1->setItemDelegate(new RowLineDelegate(StringGrid1));
+  StringGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+  StringGrid1->installEventFilter(this);
+  MainLayout()->addWidget(StringGrid1, 1);
+
+  Copy1 = new QAction("Copy", this);
+  Copy1->setObjectName("Copy1");
+  Copy1->setShortcut(QKeySequence::Copy);
+  Copy1->setShortcutContext(Qt::WindowShortcut);
+  StringGrid1->addAction(Copy1);
+
+  // No OK in this window; Cancel closes it.
+  OKBtn->hide();
+  OKBtn->setDefault(false);
+  SpecialBtn->hide();
+  CancelBtn->setText("Close");
+  CancelBtn->setToolTip("Close this window");
+
+  connect(Now1, &QCheckBox::clicked, this, &TKvTzExploreDlg::NowClicked);
+  connect(TabControl1, &QTabBar::currentChanged, this, &TKvTzExploreDlg::TabChanged);
+  connect(DateEdt, &TExploreDateEdit::DatePicked, this, &TKvTzExploreDlg::DateEdtChange);
+  connect(TimeEdt, &TExploreTimeEdit::TimePicked, this, &TKvTzExploreDlg::TimeEdtChange);
+  connect(TimeEdt, &TExploreTimeEdit::Stepped, this, &TKvTzExploreDlg::TimeEdtStepped);
+  connect(StringGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { StringGrid1MouseUp(row); });
+  connect(Copy1, &QAction::triggered, this, &TKvTzExploreDlg::CopyClick);
+  connect(HelpBtn, &QPushButton::clicked, this, [] { OpenHelpPage(kHelpExplore); });
+  // Every way of closing ends in finished(): the Close button, Escape and
+  // the title bar's close button.
+  connect(this, &QDialog::finished, this, &TKvTzExploreDlg::Closed);
+
+  setMinimumSize(354, 330);
+  setMaximumSize(532, 557);
+  SetClientSize(526, 330);
+}
+
+bool TKvTzExploreDlg::NowChecked() const {
+  return Now1->isChecked();
+}
+
+void TKvTzExploreDlg::SetNowChecked(bool checked) {
+  Now1->setChecked(checked);
+}
+
+void TKvTzExploreDlg::FillExploreTables(TClock& selected) {
+  ExploreSubject clock;
+  clock.Name = selected.Name;
+  clock.Zone = selected.Zone;
+  clock.Lat = selected.Lat;
+  clock.Lng = selected.Lng;
+  clock.NowRec = selected.NowRec;
+  clock.NextRec = selected.NextRec;
+  clock.Sky = &selected;
+  Fill(clock);
+}
+
+void TKvTzExploreDlg::Fill(const ExploreSubject& clock) {
+  Label1->setText(Utf8(ExplorePlaceText(clock)));
+
+  shown_ = clock.NowRec;
+  filled_ = true;
+  const QDateTime wall = WallDateTime(shown_.Wall);
+  DateEdt->ShowDate(wall.date());
+  TimeEdt->ShowTime(wall.time());
+  Zone1->setText(QString::fromUtf8(shown_.Abbreviation));
+  Label2->setText(FormatShortDayName(shown_.Wall));
+  DS->setChecked(!IsNear(shown_.Wall.Value, shown_.Standard.Value, kSameOffset));
+
+  const std::vector<ExploreRow> rows = FillExploreRows(TabControl1->currentIndex(), clock, QLocale());
+  const int count = static_cast<int>(rows.size());
+  if (StringGrid1->rowCount() != count) StringGrid1->setRowCount(count);
+  RowTime.assign(rows.size(), KvTime::Max());
+  for (int row = 0; row < count; ++row) {
+    const ExploreRow& r = rows[row];
+    RowTime[row] = r.RowTime;
+    for (int column = 0; column < 2; ++column) {
+      QTableWidgetItem* item = StringGrid1->item(row, column);
+      if (!item) {
+        item = new QTableWidgetItem;
+        StringGrid1->setItem(row, column, item);
+      }
+      const QString text = Utf8(column == 0 ? r.Left : r.Right);
+      if (item->text() != text) item->setText(text);
+    }
+    // Rows that name an event are blue, and a click moves there.
+    StringGrid1->item(row, 1)->setForeground(r.HasInstant() ? QBrush(kEventColour) : QBrush());
+  }
+  update();
+}
+
+QString TKvTzExploreDlg::TabText() const {
+  QString text;
+  for (int row = 0; row < StringGrid1->rowCount(); ++row) {
+    const QTableWidgetItem* left = StringGrid1->item(row, 0);
+    const QTableWidgetItem* right = StringGrid1->item(row, 1);
+    text += (left ? left->text() : QString()) + '\t' + (right ? right->text() : QString()) + '\n';
+  }
+  return text;
+}
+
+void TKvTzExploreDlg::ShowWindow() {
+  show();
+  raise();
+}
+
+void TKvTzExploreDlg::HideWindow() {
+  hide();
+}
+
+void TKvTzExploreDlg::BringToFront() {
+  show();
+  raise();
+  activateWindow();
+}
+
+void TKvTzExploreDlg::SetStayOnTop(bool onTop) {
+  const Qt::WindowFlags flags =
+      onTop ? windowFlags() | Qt::WindowStaysOnTopHint : windowFlags() & ~Qt::WindowStaysOnTopHint;
+  if (QWindow* window = windowHandle()) {
+    // As for the strip: the native window changes in place, without being
+    // hidden and made again.
+    overrideWindowFlags(flags);
+    window->setFlags(flags);
+  } else {
+    setWindowFlags(flags);
+  }
+}
+
+bool TKvTzExploreDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      StringGrid1MouseUp(StringGrid1->currentRow());
+      return true;
+    }
+    // The whole tab, not only the grid's current cell.
+    if (key->matches(QKeySequence::Copy)) {
+      CopyClick();
+      return true;
+    }
+  }
+  return TKvStdDlg::eventFilter(watched, event);
+}
+
+// The picked date at the explored time of day (Universal Time): h days on.
+void TKvTzExploreDlg::DateEdtChange(QDate picked) {
+  if (!filled_ || !picked.isValid()) return;
+  const qint64 days = WallDateTime(shown_.Wall).date().daysTo(picked);
+  if (days != 0) emit InstantPicked(shown_.Ut + static_cast<double>(days) * KvTime::UnitsPerDay);
+}
+
+// The explored date at the picked time of day, to the nearest second.
+void TKvTzExploreDlg::TimeEdtChange(QTime picked) {
+  if (!filled_ || !picked.isValid()) return;
+  const double wall = shown_.Wall.Value;
+  const double shownSeconds =
+      (wall - KvTime::UnitsPerDay * std::floor(wall / KvTime::UnitsPerDay)) / KvTime::UnitsPerSecond;
+  const double seconds = std::floor(picked.msecsSinceStartOfDay() / 1000.0 - shownSeconds + 0.5);
+  if (seconds != 0) emit InstantPicked(shown_.Ut + seconds * KvTime::UnitsPerSecond);
+}
+
+void TKvTzExploreDlg::TimeEdtStepped(int seconds) {
+  if (filled_) emit InstantPicked(shown_.Ut + seconds * KvTime::UnitsPerSecond);
+}
+
+void TKvTzExploreDlg::StringGrid1MouseUp(int row) {
+  if (row < 0 || row >= static_cast<int>(RowTime.size()) || RowTime[row].IsNever()) return;
+  emit InstantPicked(RowTime[row]);
+}
+
+void TKvTzExploreDlg::CopyClick() {
+  QApplication::clipboard()->setText(TabText());
+}
+
+}  // namespace horavel

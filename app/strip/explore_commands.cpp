@@ -1,0 +1,40 @@
+// The strip's side of the Explore window: what it does when the window's
+// "Now" box, tabs, editors and rows are used, and when the window closes.
+#include "app/strip/explore_view.h"
+#include "app/strip/tclock.h"
+#include "app/strip/tmainwindow.h"
+#include "engine/zoneinfo/resolve.h"
+
+namespace horavel {
+
+void TMainWindow::AttachExplore(ExploreView* explore) {
+  ExploreDlg = explore;
+  if (ExploreDlg) ExploreDlg->SetStayOnTop(StayOnTop);
+}
+
+void TMainWindow::DetailsNowClicked() {
+  RefreshClocks();
+}
+
+void TMainWindow::DetailsTabChange() {
+  RefreshClocks();
+}
+
+void TMainWindow::DetailsMoveTo(KvTime ut) {
+  if (!SelectedClock || !ExploreDlg) return;
+  TClock& clock = *SelectedClock;
+  ResolveZoneTime(clock.NowRec, clock.Zone, ut, clock.Lng, &clock.NextRec);
+  // With "Now" cleared the refresh shows the selected clock's instant on
+  // every clock.
+  ExploreDlg->SetNowChecked(false);
+  RefreshClocks();
+}
+
+void TMainWindow::DetailsClose() {
+  ExploreShown = false;
+  if (ExploreDlg) ExploreDlg->SetNowChecked(true);
+  // Back to the present at once rather than at the next tick.
+  RefreshClocks();
+}
+
+}  // namespace horavel
