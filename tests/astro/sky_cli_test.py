@@ -24,9 +24,13 @@ TZ = tz_dir()
 LONDON = ["--lat", "51.5074", "--lng", "-0.1278", "--zone", "Europe/London"]
 
 
+# Only `render` starts the GUI machinery: sky and astro run without any display.
+NO_DISPLAY = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+
+
 def run(*args, vsop87=VSOP87):
     return subprocess.run([CLI, *args, "--tz-dir", TZ, "--vsop87", vsop87], capture_output=True, text=True,
-                          stdin=subprocess.DEVNULL, timeout=60)
+                          stdin=subprocess.DEVNULL, timeout=60, env=NO_DISPLAY)
 
 
 EVENT_KEYS = ["found", "ut", "wall", "abbr"]
