@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/explore/explore_attachment.h"
 #include "app/settings/data_folder.h"
@@ -9,6 +10,20 @@
 #include "app/strip/tmainwindow.h"
 #include "app/strip/unix_signals.h"
 #include "ui/dialogs/program_icon.h"
+
+namespace {
+
+horavel::TMainWindow* g_window = nullptr;
+
+// When the display goes away (the X server of a session without a session
+// manager ends), the window system library ends the process with exit()
+// from inside the event loop; the settings are saved on the way out. Only
+// the file is written here: the window system is gone.
+void SaveSettingsAtExit() {
+  if (g_window && !g_window->HasShutDown()) g_window->SaveSettings();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // The strip places itself and stays on top, which Wayland does not allow
@@ -45,6 +60,11 @@ int main(int argc, char** argv) {
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] { window.Shutdown(); });
   horavel::UnixSignalWatcher signalWatcher([&window] { window.Exit1Click(); });
 
+  g_window = &window;
+  std::atexit(SaveSettingsAtExit);
+
   window.FormShow();
-  return app.exec();
+  const int status = app.exec();
+  g_window = nullptr;
+  return status;
 }

@@ -56,6 +56,8 @@ class TMainWindow : public QWidget {
   void Shutdown();
   // Writes the settings file now (also at the end of the desktop session).
   bool SaveSettings();
+  // Whether the orderly end has run (the clocks are gone then).
+  bool HasShutDown() const { return shutDown_; }
 
   // The whole refresh: zone times, announcements, layout, sort, sky, paint.
   void RefreshClocks();

@@ -52,9 +52,12 @@ class FirstRun(unittest.TestCase):
         subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=10)
         subprocess.run(["xdotool", "key", key], check=True, timeout=10)
 
-    def test_cancel_ends_the_program(self):
+    def test_cancel_ends_the_program_within_about_a_second(self):
         self.answer_dialog("Escape")
+        cancelled = time.monotonic()
         self.assertEqual(self.proc.wait(timeout=10), 0)
+        # At the next tick of the seconds timer, with room for a loaded machine.
+        self.assertLess(time.monotonic() - cancelled, 3.0)
         self.assertIn("CLOCKS=0", settings(self.folder))
 
     @unittest.skipUnless(HAVE_PLACES, "the shared GeoNames files are not present")

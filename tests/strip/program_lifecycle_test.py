@@ -1,5 +1,6 @@
 """The strip program as a process: it stays up, closes in order on SIGTERM,
-runs once per data folder, and starts again at once after kill -9."""
+runs once per data folder, starts again at once after kill -9, and saves its
+settings when its display ends."""
 import os
 import signal
 import subprocess
@@ -83,6 +84,28 @@ class Lifecycle(unittest.TestCase):
         self.assert_running(again)
         again.send_signal(signal.SIGTERM)
         self.assertEqual(again.wait(timeout=10), 0)
+
+    def test_settings_are_saved_when_the_display_ends(self):
+        # A private X server, ended as the X session of a desktop without a
+        # session manager ends.
+        read, write = os.pipe()
+        xserver = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "800x600x24", "-nolisten",
+                                    "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(xserver)
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            display = pipe.readline().strip()
+        env = dict(self.env, DISPLAY=":" + display)
+        program = subprocess.Popen([PROGRAM], env=env, stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(program)
+        self.assert_running(program, 2.5)
+        xserver.terminate()
+        xserver.wait(timeout=10)
+        program.wait(timeout=10)
+        with open(os.path.join(self.appdata.name, "Quillon", "tz.ini"), "rb") as f:
+            saved = f.read()
+        self.assertTrue(saved.startswith(b"\xff\xfe"), "the settings were not written")
+        self.assertIn("NAME0=Paris\r\n", saved.decode("utf-16"))
 
 
 if __name__ == "__main__":

@@ -66,6 +66,17 @@ TEST_F(StripWindowTest, FirstShowLaysOutTheClocksFromTheSettings) {
   QLocale::setDefault(QLocale::c());
 }
 
+TEST_F(StripWindowTest, TheSecondsTimerFiresJustAfterTheNextWholeSecond) {
+  // 0.3 s into a second: the next tick comes 0.7 s later, not a second later.
+  test::g_testNow = KvTime::FromDateTime(2024, 6, 1, 12, 0, 0.3);
+  WriteSettings(WithClocks({Place("A", 0, 0, "Etc/UTC")}));
+  window = std::make_unique<TMainWindow>(Folder());
+  window->FormShow();
+  const int remaining = window->SecondsTimer->remainingTime();
+  EXPECT_GT(remaining, 500);
+  EXPECT_LE(remaining, 710);
+}
+
 TEST_F(StripWindowTest, SortOrdersIncludingThePivotAroundHome) {
   TMainWindow& w =
       Start(WithClocks({Place("Tokyo", 35.7, 139, "Asia/Tokyo"), Place("London", 51.5, 0, "Europe/London"),
