@@ -83,6 +83,8 @@ struct StillFaceKey {
 
   static StillFaceKey Of(const ClockFaceState& state);
   bool operator==(const StillFaceKey&) const = default;
+  // One number per kind, for ordering clocks kind by kind.
+  int Rank() const { return (skyband ? 512 : 0) + (sunUp ? 256 : 0) + opacity; }
 };
 void DrawClockFaceStill(const StillFaceKey& key, const ClockFaceLists& lists, int width, int height);
 void DrawClockFaceMoving(const ClockFaceState& state, const ClockFaceLists& lists, const OpenGLFont2D* font,

@@ -2,8 +2,10 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 namespace horavel {
 
@@ -84,44 +86,62 @@ bool StripPainter::Fail(const std::string& error) {
   return false;
 }
 
-// One clock's framebuffer, of the clock's size, at the same origin as a
-// clock's own panel so that every face is rasterised exactly as when it is
-// painted alone; and a grid of resolved cells that is read back at once.
-bool StripPainter::PrepareFramebuffers(int cellSize, int columns, int rows) {
+// The batch: a square of cells of at most kBatchPixels device pixels a side,
+// so that the multisampled buffers stay small whatever the number of clocks.
+constexpr int kBatchPixels = 512;
+
+bool StripPainter::PrepareFramebuffers(int cellSize) {
   std::string error;
   if (!loader_) {
     loader_ = panel_.ProcLoader();
-    if (!cell_.Load(loader_, error) || !grid_.Load(loader_, error)) {
+    if (!batch_.Load(loader_, error)) {
       loader_ = nullptr;
       return Fail(error);
     }
   }
   const int samples = panel_.Samples();
-  if (cell_.Width() != cellSize || cell_.Samples() != samples) {
-    stills_.clear();
-    if (!cell_.Create(cellSize, cellSize, samples, panel_.cDepthBits(), error)) return Fail(error);
-  }
-  if (grid_.Width() != columns * cellSize || grid_.Height() != rows * cellSize) {
-    if (!grid_.Create(columns * cellSize, rows * cellSize, 0, 0, error)) return Fail(error);
+  const int side = std::max(1, kBatchPixels / cellSize) * cellSize;
+  if (batch_.Width() != side || batch_.Samples() != samples || cellSize_ != cellSize) {
+    kinds_.clear();
+    cellSize_ = cellSize;
+    if (!batch_.Create(side, side, samples, panel_.cDepthBits(), error)) return Fail(error);
   }
   return true;
 }
 
-const OffscreenFramebuffer* StripPainter::StillFace(const StillFaceKey& key, int clockSize) {
-  for (const Still& still : stills_) {
-    if (still.key == key) return still.framebuffer.get();
+// A batch-sized buffer whose every cell holds the still part of one kind,
+// drawn when the kind is first asked for; the few latest kinds are kept.
+const OffscreenFramebuffer* StripPainter::KindGrid(const StillFaceKey& key, int clockSize) {
+  for (Kind& kind : kinds_) {
+    if (kind.key == key) {
+      kind.lastUse = ++uses_;
+      return kind.framebuffer.get();
+    }
+  }
+  constexpr std::size_t kKeptKinds = 4;
+  if (kinds_.size() == kKeptKinds) {
+    kinds_.erase(std::min_element(kinds_.begin(), kinds_.end(),
+                                  [](const Kind& a, const Kind& b) { return a.lastUse < b.lastUse; }));
   }
   auto framebuffer = std::make_unique<OffscreenFramebuffer>();
   std::string error;
   if (!framebuffer->Load(loader_, error) ||
-      !framebuffer->Create(cell_.Width(), cell_.Height(), cell_.Samples(), panel_.cDepthBits(), error)) {
+      !framebuffer->Create(batch_.Width(), batch_.Height(), batch_.Samples(), panel_.cDepthBits(), error)) {
     Fail(error);
     return nullptr;
   }
-  glViewport(0, 0, cell_.Width(), cell_.Height());
-  DrawClockFaceStill(key, lists_, clockSize, clockSize);
-  stills_.push_back({key, std::move(framebuffer)});
-  return stills_.back().framebuffer.get();
+  const int cells = batch_.Width() / cellSize_;
+  glEnable(GL_SCISSOR_TEST);
+  for (int row = 0; row < cells; ++row) {
+    for (int column = 0; column < cells; ++column) {
+      glViewport(column * cellSize_, row * cellSize_, cellSize_, cellSize_);
+      glScissor(column * cellSize_, row * cellSize_, cellSize_, cellSize_);
+      DrawClockFaceStill(key, lists_, clockSize, clockSize);
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
+  kinds_.push_back({key, std::move(framebuffer), ++uses_});
+  return kinds_.back().framebuffer.get();
 }
 
 const QImage& StripPainter::Paint(std::span<const ClockPicture> clocks, const StripLayout& layout,
@@ -137,40 +157,73 @@ const QImage& StripPainter::Paint(std::span<const ClockPicture> clocks, const St
   strip_.setDevicePixelRatio(layout.devicePixelRatio);
   if (count == 0) return strip_;
 
-  // A nearly square grid: a row of 256 clocks would be wider than any
-  // framebuffer may be.
-  const int columns = static_cast<int>(std::ceil(std::sqrt(count)));
-  const int rows = (count + columns - 1) / columns;
   panel_.SetDevicePixelRatio(layout.devicePixelRatio);
-  if (!panel_.MakeOpenGLPanelCurrent() || !PrepareFramebuffers(size, columns, rows)) {
+  if (!panel_.MakeOpenGLPanelCurrent() || !PrepareFramebuffers(size)) {
     strip_ = QImage();
     return strip_;
   }
-  for (int i = 0; i < count; ++i) {
-    const ClockFaceState& face = clocks[i].face;
-    const OffscreenFramebuffer* still = StillFace(StillFaceKey::Of(face), layout.clockSize);
-    if (still == nullptr) {
-      strip_ = QImage();
-      return strip_;
-    }
-    still->CopySamplesTo(cell_);
-    glViewport(0, 0, size, size);
-    DrawClockFaceMoving(face, lists_, panel_.CurrentFont2D(), layout.clockSize, layout.clockSize);
-    cell_.BlitTo(grid_, (i % columns) * size, (i / columns) * size);
+  if (layout.clockSize != kindsClockSize_) {
+    kinds_.clear();
+    kindsClockSize_ = layout.clockSize;
   }
-  const int rowPixels = columns * size;
-  pixels_.resize(static_cast<std::size_t>(rowPixels) * rows * size);
-  grid_.ReadBgra(0, 0, rowPixels, rows * size, pixels_.data(), rowPixels);
-  cell_.BindForDrawing();
+  // Clocks of one kind take neighbouring cells, so that their still parts
+  // are copied a row of cells at a time.
+  order_.resize(clocks.size());
+  std::iota(order_.begin(), order_.end(), 0);
+  std::vector<StillFaceKey> keys(clocks.size());
+  for (int i = 0; i < count; ++i) keys[i] = StillFaceKey::Of(clocks[i].face);
+  std::stable_sort(order_.begin(), order_.end(),
+                   [&keys](int a, int b) { return keys[a].Rank() < keys[b].Rank(); });
 
+  const int columns = batch_.Width() / size;
+  const int capacity = columns * columns;
+  const int rowPixels = columns * size;
   if (labels_.size() < clocks.size()) labels_.resize(clocks.size());
-  for (int i = 0; i < count; ++i) {
-    const quint32* cell =
-        pixels_.data() + static_cast<std::size_t>((i / columns) * size) * rowPixels + (i % columns) * size;
-    QImage square = SquareView(strip_, layout.DeviceOrigin(i), size);
-    CopyFlipped(cell, rowPixels, square, size);
-    ClockLabel& label = clocks[i].labelCache != nullptr ? *clocks[i].labelCache : labels_[i];
-    label.Apply(square, clocks[i].label, layout.clockSize, clocks[i].highlighted, colours);
+  for (int first = 0; first < count; first += capacity) {
+    const int cells = std::min(capacity, count - first);
+    // Each kind's still parts, a row of cells at a time.
+    for (int run = 0; run < cells;) {
+      const StillFaceKey key = keys[order_[first + run]];
+      int end = run + 1;
+      while (end < cells && keys[order_[first + end]] == key) ++end;
+      const OffscreenFramebuffer* kind = KindGrid(key, layout.clockSize);
+      if (kind == nullptr) {
+        strip_ = QImage();
+        return strip_;
+      }
+      for (int cell = run; cell < end;) {
+        const int row = cell / columns;
+        const int rowEnd = std::min(end, (row + 1) * columns);
+        kind->CopySamplesTo(batch_, (cell % columns) * size, row * size, (rowEnd - cell) * size, size);
+        cell = rowEnd;
+      }
+      run = end;
+    }
+    // Each cell is a viewport of its own, with the scissor at its edges so
+    // that clears, wide lines and text stop where a clock's own panel ends.
+    batch_.BindForDrawing();
+    glEnable(GL_SCISSOR_TEST);
+    for (int cell = 0; cell < cells; ++cell) {
+      const int x = (cell % columns) * size, y = (cell / columns) * size;
+      glViewport(x, y, size, size);
+      glScissor(x, y, size, size);
+      DrawClockFaceMoving(clocks[order_[first + cell]].face, lists_, panel_.CurrentFont2D(), layout.clockSize,
+                          layout.clockSize);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    const int rows = (cells + columns - 1) / columns;
+    pixels_.resize(static_cast<std::size_t>(rowPixels) * rows * size);
+    batch_.ReadBgra(0, 0, rowPixels, rows * size, pixels_.data(), rowPixels);
+    batch_.BindForDrawing();
+    for (int cell = 0; cell < cells; ++cell) {
+      const int i = order_[first + cell];
+      const quint32* source = pixels_.data() + static_cast<std::size_t>((cell / columns) * size) * rowPixels +
+                              (cell % columns) * size;
+      QImage square = SquareView(strip_, layout.DeviceOrigin(i), size);
+      CopyFlipped(source, rowPixels, square, size);
+      ClockLabel& label = clocks[i].labelCache != nullptr ? *clocks[i].labelCache : labels_[i];
+      label.Apply(square, clocks[i].label, layout.clockSize, clocks[i].highlighted, colours);
+    }
   }
   PremultiplyImage(strip_);
   return strip_;

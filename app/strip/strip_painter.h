@@ -5,13 +5,15 @@
 // Two ways to the same pixels:
 //  - PaintClockPicture draws one clock on a panel of its own and reads it back
 //    (what one clock's bitmap holds);
-//  - StripPainter paints every clock of a tick with one read-back. Each face
-//    is drawn into one clock-sized multisampled framebuffer at its origin,
-//    exactly as when painted alone, starting from the samples of its still
-//    part (band, face and rim, drawn once per kind), and resolved into its
-//    cell of a grid that is read back at once. Per-render synchronisation and
-//    the many small triangles of the still part dominate the cost of such
-//    small pictures, and both are paid once instead of once per clock.
+//  - StripPainter paints the clocks of a tick in batches: the faces are cells
+//    of one small multisampled framebuffer, each drawn in a viewport and
+//    scissor of its own, as on a panel of the clock's size. Clocks of one
+//    kind of still part (band, face and rim) take neighbouring cells and get
+//    its samples copied a row of cells at a time from a buffer drawn once per
+//    kind; then the moving parts are drawn and the batch is resolved and read
+//    back at once. Per-render synchronisation and the many small triangles of
+//    the still part dominate the cost of such small pictures, and both are
+//    paid once a batch or once a kind instead of once per clock.
 #pragma once
 
 #include <QImage>
@@ -75,19 +77,22 @@ class StripPainter {
   TKvOpenGLPanel& Panel() { return panel_; }
 
  private:
-  bool PrepareFramebuffers(int cellSize, int columns, int rows);
+  bool PrepareFramebuffers(int cellSize);
   bool Fail(const std::string& error);
-  // The still part of the faces of one kind, drawn once.
-  const OffscreenFramebuffer* StillFace(const StillFaceKey& key, int clockSize);
+  const OffscreenFramebuffer* KindGrid(const StillFaceKey& key, int clockSize);
 
   TKvOpenGLPanel panel_{TKvOpenGLPanel::Mode::OffScreen};
   ClockFaceLists lists_;
-  OffscreenFramebuffer cell_, grid_;
-  struct Still {
+  OffscreenFramebuffer batch_;
+  struct Kind {
     StillFaceKey key;
     std::unique_ptr<OffscreenFramebuffer> framebuffer;
+    unsigned long lastUse = 0;
   };
-  std::vector<Still> stills_;
+  std::vector<Kind> kinds_;
+  unsigned long uses_ = 0;
+  int cellSize_ = 0, kindsClockSize_ = 0;
+  std::vector<int> order_;  // clock indices in cell order: kind by kind
   GlProcLoader loader_;
   QImage strip_;
   std::vector<quint32> pixels_;

@@ -1,8 +1,11 @@
-// The strip painted in one framebuffer gives every clock exactly the pixels
-// that the clock painted alone on its own panel gives.
+// The strip painted in one framebuffer gives every clock the pixels that the
+// clock painted alone on its own panel gives.
 #include "app/strip/strip_painter.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "tests/support/gui_application.h"
 
@@ -52,6 +55,42 @@ QImage OneByOne(const std::vector<ClockPicture>& clocks, const StripLayout& layo
   return strip;
 }
 
+// The largest difference of one colour channel between two pictures of the
+// same size, and where it first occurs.
+struct Difference {
+  int largest = 0;
+  QPoint at;
+};
+Difference Compare(const QImage& a, const QImage& b) {
+  Difference d;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                 std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+      if (most > d.largest) d = {most, QPoint(x, y)};
+    }
+  }
+  return d;
+}
+
+// The batched strip against each clock painted alone. A cell of the strip's
+// framebuffer lies away from the origin, and the rasteriser interpolates
+// colours from window coordinates in single precision, so a colour may come
+// out one step apart; anything more is a fault of the batching (a cell's
+// still part, viewport or scissor).
+void ExpectSameAsAlone(StripPainter& painter, const std::vector<ClockPicture>& clocks,
+                       const StripLayout& layout, const LabelColours& colours) {
+  const QImage batched = painter.Paint(clocks, layout, colours);
+  ASSERT_FALSE(batched.isNull()) << painter.Panel().ErrorText.toStdString();
+  EXPECT_EQ(batched.format(), QImage::Format_ARGB32_Premultiplied);
+  ASSERT_EQ(batched.size(), layout.DeviceSize(static_cast<int>(clocks.size())));
+  const QImage alone = OneByOne(clocks, layout, colours);
+  const Difference d = Compare(batched, alone);
+  EXPECT_LE(d.largest, 1) << "at " << d.at.x() << ", " << d.at.y() << std::hex << ": " << batched.pixel(d.at)
+                          << " instead of " << alone.pixel(d.at);
+}
+
 TEST(StripPainter, EachClockMatchesTheClockPaintedAlone) {
   test::GuiApplication();
   const LabelColours colours{qRgb(48, 140, 198), qRgb(255, 255, 255)};
@@ -59,29 +98,27 @@ TEST(StripPainter, EachClockMatchesTheClockPaintedAlone) {
     int count, clockSize;
     bool horizontal;
     qreal ratio;
-  } cases[] = {{5, 100, true, 1.0}, {7, 75, false, 1.0}, {4, 134, true, 1.0}, {3, 100, true, 2.0}};
+  } cases[] = {{5, 100, true, 1.0}, {7, 75, false, 1.0}, {4, 134, true, 1.0}, {3, 100, true, 2.0},
+               {40, 75, true, 1.0}, {5, 134, false, 2.0}};  // the last two: several batches
   StripPainter painter;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " clocks of " << c.clockSize
                                     << (c.horizontal ? " in a row" : " in a column") << " at ratio "
                                     << c.ratio);
-    const StripLayout layout{c.clockSize, c.horizontal, c.ratio};
-    const std::vector<ClockPicture> clocks = VariedClocks(c.count);
-    const QImage batched = painter.Paint(clocks, layout, colours);
-    ASSERT_FALSE(batched.isNull()) << painter.Panel().ErrorText.toStdString();
-    EXPECT_EQ(batched.format(), QImage::Format_ARGB32_Premultiplied);
-    EXPECT_EQ(batched.size(), layout.DeviceSize(c.count));
-    const QImage alone = OneByOne(clocks, layout, colours);
-    int differing = 0;
-    QPoint first;
-    for (int y = 0; y < alone.height(); ++y) {
-      for (int x = 0; x < alone.width(); ++x) {
-        if (batched.pixel(x, y) != alone.pixel(x, y) && differing++ == 0) first = QPoint(x, y);
-      }
-    }
-    EXPECT_EQ(differing, 0) << "first at " << first.x() << ", " << first.y() << std::hex << ": "
-                            << batched.pixel(first) << " instead of " << alone.pixel(first);
+    ExpectSameAsAlone(painter, VariedClocks(c.count), {c.clockSize, c.horizontal, c.ratio}, colours);
   }
+}
+
+TEST(StripPainter, ACellWhoseKindChangesGetsItsNewStillPart) {
+  test::GuiApplication();
+  const LabelColours colours{qRgb(48, 140, 198), qRgb(255, 255, 255)};
+  const StripLayout layout{100, true, 1.0};
+  StripPainter painter;
+  std::vector<ClockPicture> clocks = VariedClocks(6);
+  ExpectSameAsAlone(painter, clocks, layout, colours);
+  // The next tick: every clock has its neighbour's band, sky and opacity.
+  std::rotate(clocks.begin(), clocks.begin() + 1, clocks.end());
+  ExpectSameAsAlone(painter, clocks, layout, colours);
 }
 
 }  // namespace

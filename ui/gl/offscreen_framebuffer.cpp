@@ -183,12 +183,17 @@ void OffscreenFramebuffer::BlitTo(const OffscreenFramebuffer& target, int x, int
 }
 
 void OffscreenFramebuffer::CopySamplesTo(const OffscreenFramebuffer& target) const {
+  CopySamplesTo(target, 0, 0, width_, height_);
+}
+
+void OffscreenFramebuffer::CopySamplesTo(const OffscreenFramebuffer& target, int x, int y, int width,
+                                         int height) const {
   if (drawFramebuffer_ == 0 || target.drawFramebuffer_ == 0) return;
   const Functions& f = *functions_;
   f.BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
   f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, target.drawFramebuffer_);
   const GLbitfield buffers = GL_COLOR_BUFFER_BIT | (depthBuffer_ != 0 ? GL_DEPTH_BUFFER_BIT : 0);
-  f.BlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, buffers, GL_NEAREST);
+  f.BlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, buffers, GL_NEAREST);
   target.BindForDrawing();
 }
 

@@ -49,6 +49,9 @@ class OffscreenFramebuffer {
   // Copies every colour and depth sample into target, which has the same
   // size, samples and depth, and leaves target bound for drawing.
   void CopySamplesTo(const OffscreenFramebuffer& target) const;
+  // The same for one rectangle, to the same place in target (multisampled
+  // buffers copy only between equal rectangles).
+  void CopySamplesTo(const OffscreenFramebuffer& target, int x, int y, int width, int height) const;
   // Reads the BGRA bytes of a rectangle of the drawing (resolving it first when
   // multisampled) into dst, rowPixels pixels apart, bottom row first; leaves
   // the drawing buffer bound. Precondition: the context is current.
