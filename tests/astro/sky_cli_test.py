@@ -6,21 +6,14 @@ import os
 import subprocess
 import unittest
 
+from shared_data import zoneinfo_folder
+
 CLI = os.environ["HORAVEL_CLI"]
 SHARED = os.environ["HORAVEL_SHARED_DATA"]
 VSOP87 = os.path.join(SHARED, "VSOP87", "VSOP87D.ear")
-SYSTEM_ZI = "/usr/share/zoneinfo/tzdata.zi"
 
 
-def tz_dir():
-    tz = os.path.join(SHARED, "tz")
-    names = sorted(n for n in os.listdir(tz) if n.startswith("2")) if os.path.isdir(tz) else []
-    if names:
-        return os.path.join(tz, names[-1])
-    return os.path.dirname(SYSTEM_ZI) if os.path.exists(SYSTEM_ZI) else None
-
-
-TZ = tz_dir()
+TZ = zoneinfo_folder()
 LONDON = ["--lat", "51.5074", "--lng", "-0.1278", "--zone", "Europe/London"]
 
 

@@ -24,6 +24,8 @@ import subprocess
 import sys
 import unittest
 
+from shared_data import zoneinfo_folder
+
 try:
     import ephem
 except ImportError:
@@ -32,7 +34,6 @@ except ImportError:
 CLI = os.environ.get("HORAVEL_CLI")
 SHARED = os.environ.get("HORAVEL_SHARED_DATA", "")
 VSOP87 = os.path.join(SHARED, "VSOP87", "VSOP87D.ear")
-SYSTEM_ZI = "/usr/share/zoneinfo/tzdata.zi"
 
 SECOND = 1.0 / 86400.0
 MINUTE = 60 * SECOND
@@ -52,12 +53,7 @@ GUARD = {"Sun": math.radians(2.0 / 60.0), "Moon": math.radians(20.0 / 3600.0)}
 EPHEM_TIME_LIMIT = 1.0  # seconds for one of ephem's rise or set searches
 
 
-def tz_dir():
-    tz = os.path.join(SHARED, "tz")
-    names = sorted(n for n in os.listdir(tz) if n.startswith("2")) if os.path.isdir(tz) else []
-    if names:
-        return os.path.join(tz, names[-1])
-    return os.path.dirname(SYSTEM_ZI) if os.path.exists(SYSTEM_ZI) else None
+
 
 
 # name, latitude, longitude (degrees, north and east positive), zone.
@@ -252,7 +248,7 @@ def cases():
 @unittest.skipUnless(ephem, "python3-ephem is not installed")
 @unittest.skipUnless(CLI, "horavel-cli was not built")
 @unittest.skipUnless(os.path.isfile(VSOP87), "VSOP87D.ear is not in the shared data")
-@unittest.skipUnless(tz_dir(), "no tz release: neither shared data nor the system's tzdata.zi")
+@unittest.skipUnless(zoneinfo_folder(), "no tz release: neither shared data nor the system's tzdata.zi")
 class SkyAgainstEphem(unittest.TestCase):
     def setUp(self):
         signal.signal(signal.SIGALRM, _alarm)
@@ -339,7 +335,7 @@ class SkyAgainstEphem(unittest.TestCase):
                 self.within("phase", where + " " + ours["name"], parse_ut(ours["ut"]), float(t))
 
     def test_sky_against_ephem(self):
-        tz = tz_dir()
+        tz = zoneinfo_folder()
         seen = set()
         days = 0
         fallbacks = 0

@@ -10,23 +10,16 @@ import re
 import subprocess
 import unittest
 
+from shared_data import zoneinfo_folder
+
 import ephem
 
 CLI = os.environ["HORAVEL_CLI"]
 SHARED = os.environ["HORAVEL_SHARED_DATA"]
 VSOP87 = os.path.join(SHARED, "VSOP87", "VSOP87D.ear")
-SYSTEM_ZI = "/usr/share/zoneinfo/tzdata.zi"
 
 
-def tz_dir():
-    tz = os.path.join(SHARED, "tz")
-    names = sorted(n for n in os.listdir(tz) if n.startswith("2")) if os.path.isdir(tz) else []
-    if names:
-        return os.path.join(tz, names[-1])
-    return os.path.dirname(SYSTEM_ZI) if os.path.exists(SYSTEM_ZI) else None
-
-
-TZ = tz_dir()
+TZ = zoneinfo_folder()
 LONDON = "London|Europe/London|51.5074|-0.1278"
 TROMSO = "Tromso|Europe/Oslo|69.65|18.96"
 TABS = ["Civil", "Solar", "Sidereal", "Astro", "Sun", "Moon", "Phases", "Seasons"]

@@ -9,6 +9,8 @@ import struct
 import subprocess
 import tempfile
 import unittest
+
+from shared_data import newest_release
 import zlib
 
 CLI = os.environ["HORAVEL_CLI"]
@@ -78,11 +80,9 @@ class Render(unittest.TestCase):
         os.makedirs(self.data)
         self.out = os.path.join(self.folder.name, "strip.png")
         self.zoneinfo = []
-        release = os.path.join(SHARED, "tz")
-        if SHARED and os.path.isdir(release):
-            versions = sorted(v for v in os.listdir(release) if v.startswith("2"))
-            if versions:
-                self.zoneinfo = ["--tz-dir", os.path.join(release, versions[-1])]
+        release = newest_release(os.path.join(SHARED, "tz")) if SHARED else None
+        if release:
+            self.zoneinfo = ["--tz-dir", release]
         series = os.path.join(SHARED, "VSOP87", "VSOP87D.ear")
         if SHARED and os.path.exists(series):
             os.makedirs(os.path.join(self.data, "VSOP87"))

@@ -13,6 +13,8 @@ import tempfile
 import time
 import unittest
 
+from shared_data import newest_release
+
 CLI = os.environ["HORAVEL_CLI"]
 SHARED = os.environ["HORAVEL_SHARED_DATA"]
 FROM_YEAR, TO_YEAR = 1900, 2100
@@ -20,13 +22,6 @@ REGION_FILES = ["africa", "antarctica", "asia", "australasia", "europe", "northa
                 "etcetera", "backward"]
 SYSTEM_ZONEINFO = "/usr/share/zoneinfo"
 EPOCH = datetime.datetime(1970, 1, 1)
-
-
-def newest_release(folder):
-    if not os.path.isdir(folder):
-        return None
-    names = sorted(n for n in os.listdir(folder) if n.startswith("2"))
-    return os.path.join(folder, names[-1]) if names else None
 
 
 def lmt_longitudes(source_files):

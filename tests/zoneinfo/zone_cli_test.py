@@ -8,20 +8,14 @@ import subprocess
 import tempfile
 import unittest
 
+from shared_data import zoneinfo_folder
+
 CLI = os.environ["HORAVEL_CLI"]
 SHARED = os.environ["HORAVEL_SHARED_DATA"]
 SYSTEM_ZI = "/usr/share/zoneinfo/tzdata.zi"
 
 
-def release():
-    tz = os.path.join(SHARED, "tz")
-    names = sorted(n for n in os.listdir(tz) if n.startswith("2")) if os.path.isdir(tz) else []
-    if names:
-        return os.path.join(tz, names[-1])
-    return os.path.dirname(SYSTEM_ZI) if os.path.exists(SYSTEM_ZI) else None
-
-
-RELEASE = release()
+RELEASE = zoneinfo_folder()
 
 
 def run(*args, data_folder=None):
