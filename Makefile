@@ -22,7 +22,7 @@ data: build
 	@scripts/install-data $(BUILD_DIR) $(DATA_SOURCE)
 
 run: build data
-	$(BUILD_DIR)/app/strip/horavel
+	$(BUILD_DIR)/app/program/horavel
 
 test: build
 	@scripts/run-tests $(BUILD_DIR)

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <deque>
 
-#include "app/strip/strip_painter.h"
+#include "app/clock/strip_painter.h"
 
 namespace horavel {
 namespace {

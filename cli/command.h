@@ -11,6 +11,7 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -40,6 +41,18 @@ class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A subcommand that another program of the tool runs (see helper_programs.h).
+struct ForwardedCommand {
+  const char* name;
+  const char* helper;       // the program's file name, e.g. "horavel-cli-render"
+  const char* description;  // for the launcher's --help
+};
+
+// Parses the command line against the registered subcommands and runs the
+// chosen one; returns the exit status (0, 1 failure, 2 usage). forwarded only
+// adds names to the help.
+int RunCommandLine(int argc, char** argv, std::span<const ForwardedCommand> forwarded = {});
 
 // Prints one JSON document (or one line of a JSON-lines stream).
 void PrintJson(const nlohmann::json& value);

@@ -1,7 +1,5 @@
 #include "app/datasets/data_source.h"
 
-#include <curl/curl.h>
-
 #include <cstdio>
 #include <system_error>
 
@@ -41,61 +39,6 @@ class FolderSource : public DataSource {
   fs::path root_;
 };
 
-class UrlSource : public DataSource {
- public:
-  explicit UrlSource(std::string base) : base_(std::move(base)) {
-    while (!base_.empty() && base_.back() == '/') base_.pop_back();
-  }
-
-  bool Fetch(const std::string& relativePath, const fs::path& dest, std::string& error,
-             const Progress& progress) override {
-    const std::string url = base_ + "/" + relativePath;
-    std::FILE* out = std::fopen(dest.string().c_str(), "wb");
-    if (!out) {
-      error = "cannot create " + dest.string();
-      return false;
-    }
-    CURL* curl = curl_easy_init();
-    char message[CURL_ERROR_SIZE] = "";
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 30L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, out);  // libcurl writes with fwrite by default
-    if (progress) {
-      curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-      curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &UrlSource::OnProgress);
-      curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &progress);
-    }
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    const bool closed = std::fclose(out) == 0;
-    if (code != CURLE_OK) {
-      error = url + ": " + (*message ? message : curl_easy_strerror(code));
-      return false;
-    }
-    if (!closed) {
-      error = "cannot write " + dest.string();
-      return false;
-    }
-    return true;
-  }
-
-  std::string Describe() const override { return base_; }
-
- private:
-  static int OnProgress(void* data, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
-    (*static_cast<const Progress*>(data))(static_cast<std::uint64_t>(received), static_cast<std::uint64_t>(total));
-    return 0;
-  }
-
-  std::string base_;
-};
-
 bool IsUrl(std::string_view source) {
   for (std::string_view scheme : {"http://", "https://", "ftp://"}) {
     if (source.substr(0, scheme.size()) == scheme) return true;
@@ -103,16 +46,24 @@ bool IsUrl(std::string_view source) {
   return false;
 }
 
+UrlSourceOpener& UrlOpener() {
+  static UrlSourceOpener opener;
+  return opener;
+}
+
 }  // namespace
+
+void SetUrlSourceOpener(UrlSourceOpener opener) {
+  UrlOpener() = std::move(opener);
+}
 
 std::unique_ptr<DataSource> OpenDataSource(std::string_view source, std::string& error) {
   if (IsUrl(source)) {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!initialised) {
-      error = "cannot initialise the network library";
+    if (!UrlOpener()) {
+      error = "this program cannot download: " + std::string(source);
       return nullptr;
     }
-    return std::make_unique<UrlSource>(std::string(source));
+    return UrlOpener()(source, error);
   }
   std::error_code ec;
   if (!fs::is_directory(fs::path(source), ec)) {

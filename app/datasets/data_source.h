@@ -23,8 +23,12 @@ class DataSource {
   virtual std::string Describe() const = 0;
 };
 
-// A URL (http://, https://, ftp://) gives a network source; anything else is
+// A URL (http://, https://, ftp://) gives a network source, once a program
+// has enabled them (EnableUrlDataSources in url_source.h); anything else is
 // taken as a folder. nullptr with error set when the source is unusable.
 std::unique_ptr<DataSource> OpenDataSource(std::string_view source, std::string& error);
+
+using UrlSourceOpener = std::function<std::unique_ptr<DataSource>(std::string_view url, std::string& error)>;
+void SetUrlSourceOpener(UrlSourceOpener opener);
 
 }  // namespace horavel

@@ -20,7 +20,7 @@
 #include <cmath>
 
 #include "app/explore/explore_editors.h"
-#include "app/strip/tclock.h"
+#include "app/clock/tclock.h"
 #include "engine/time/kvstd.h"
 #include "ui/dialogs/datetime_conversion.h"
 #include "ui/dialogs/help_pages.h"

@@ -7,9 +7,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/clock/paint_clock.h"
 #include "app/files/atomic_file.h"
-#include "app/strip/paint_clock.h"
-#include "app/strip/strip_rules.h"
 #include "engine/zoneinfo/resolve.h"
 
 namespace horavel {
@@ -62,8 +61,8 @@ bool RenderStripToPng(const StripRenderRequest& request, const std::filesystem::
     clock->Elev = settings.elevation;
     clock->Zone = settings.zone;
     clock->Name = settings.name;
-    if (!ResolveZoneTime(clock->NowRec, clock->Zone, TruncateToSecond(request.at), clock->Lng,
-                         &clock->NextRec)) {
+    if (!ResolveZoneTime(clock->NowRec, clock->Zone, request.at.TruncatedTo(KvTime::UnitsPerSecond),
+                         clock->Lng, &clock->NextRec)) {
       error = ClockName(settings, i) + ": unknown zone " + settings.zone;
       return false;
     }
@@ -71,7 +70,7 @@ bool RenderStripToPng(const StripRenderRequest& request, const std::filesystem::
     clocks.push_back(std::move(clock));
   }
 
-  const KvTime at = TruncateToSecond(request.at);
+  const KvTime at = request.at.TruncatedTo(KvTime::UnitsPerSecond);
   ClockPaintSettings paint;
   paint.clockSize = request.clockSize;
   paint.opacity = request.opacity;

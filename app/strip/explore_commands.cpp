@@ -1,7 +1,7 @@
 // The strip's side of the Explore window: what it does when the window's
 // "Now" box, tabs, editors and rows are used, and when the window closes.
+#include "app/clock/tclock.h"
 #include "app/strip/explore_view.h"
-#include "app/strip/tclock.h"
 #include "app/strip/tmainwindow.h"
 #include "engine/zoneinfo/resolve.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "app/strip/autostart.h"
-#include "app/strip/tclock.h"
+#include "app/clock/tclock.h"
 #include "app/strip/tmainwindow.h"
 #include "ui/dialogs/help_pages.h"
 #include "ui/dialogs/kvaboutdlg.h"

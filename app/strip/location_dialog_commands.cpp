@@ -6,8 +6,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include "app/clock/tclock.h"
 #include "app/strip/clock_name.h"
-#include "app/strip/tclock.h"
 #include "app/strip/tmainwindow.h"
 #include "engine/places/kvcountry.h"
 #include "engine/places/kvgeoname.h"

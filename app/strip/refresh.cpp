@@ -8,11 +8,11 @@
 #include <QToolTip>
 #include <cstring>
 
+#include "app/clock/paint_clock.h"
+#include "app/clock/tclock.h"
 #include "app/strip/explore_view.h"
-#include "app/strip/paint_clock.h"
 #include "app/strip/strip_rules.h"
 #include "app/strip/strip_sort.h"
-#include "app/strip/tclock.h"
 #include "app/strip/tmainwindow.h"
 #include "app/strip/window_shape.h"
 #include "engine/time/duration.h"
@@ -50,7 +50,7 @@ void TMainWindow::RefreshClocks() {
     close();
     return;
   }
-  const KvTime now = TruncateToSecond(KvTime::Now());
+  const KvTime now = KvTime::Now().TruncatedTo(KvTime::UnitsPerSecond);
 
   // Announce every clock whose offset or abbreviation changed since the last
   // refresh; a new or just edited clock (announced "never") only starts.
@@ -83,7 +83,7 @@ void TMainWindow::RefreshClocks() {
 
   const bool showingNow = !ExploreDlg || ExploreDlg->NowChecked();
   KvTime shown = now;
-  if (!showingNow && SelectedClock) shown = TruncateToSecond(SelectedClock->NowRec.Ut);
+  if (!showingNow && SelectedClock) shown = SelectedClock->NowRec.Ut.TruncatedTo(KvTime::UnitsPerSecond);
   for (int i = ClockCount - 1; i >= 0; --i) {
     TClock& clock = *Clocks[i];
     ResolveZoneTime(clock.NowRec, clock.Zone, shown, clock.Lng, &clock.NextRec);

@@ -11,12 +11,12 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/clock/paint_clock.h"
+#include "app/clock/tclock.h"
 #include "app/datasets/zoneinfo_release.h"
 #include "app/files/atomic_file.h"
 #include "app/settings/kvinifile.h"
 #include "app/strip/explore_view.h"
-#include "app/strip/paint_clock.h"
-#include "app/strip/tclock.h"
 #include "app/strip/window_shape.h"
 #include "engine/astro/sun_vsop87.h"
 #include "engine/places/kvgeoname.h"

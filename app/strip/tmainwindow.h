@@ -19,7 +19,7 @@
 
 #include "app/settings/data_folder.h"
 #include "app/settings/settings.h"
-#include "app/strip/strip_painter.h"
+#include "app/clock/strip_painter.h"
 #include "app/update/tz_update_check.h"
 #include "engine/places/kvv50.h"
 #include "engine/time/kvtime.h"

@@ -123,6 +123,8 @@ void KvTime::SetTimeOfDay(std::string_view text) {
 
 bool KvTime::IsNever() const { return IsNear(Value, Max().Value, NeverTolerance); }
 
+KvTime KvTime::TruncatedTo(double unit) const { return KvTime(std::floor(Value / unit) * unit); }
+
 // TT - UT from the polynomial expressions of Espenak & Meeus, "Five Millennium
 // Canon of Solar Eclipses" (NASA TP-2006-214141). The decimal year is counted
 // in Julian years from J2000.0 rather than year + (month - 0.5)/12; each range

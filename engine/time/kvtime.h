@@ -62,6 +62,9 @@ struct KvTime {
 
   // True when the value stands for "never" (within 7 days of Max()).
   bool IsNever() const;
+  // The instant truncated down to a whole multiple of unit (unit > 0) since
+  // the epoch: floor division, so instants before 2000 go down too.
+  KvTime TruncatedTo(double unit) const;
 
   friend constexpr auto operator<=>(const KvTime& a, const KvTime& b) { return a.Value <=> b.Value; }
   friend constexpr bool operator==(const KvTime& a, const KvTime& b) { return a.Value == b.Value; }

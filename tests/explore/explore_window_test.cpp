@@ -17,7 +17,7 @@
 #include <QTimer>
 #include <cmath>
 
-#include "app/explore/explore_attachment.h"
+#include "app/program/explore_attachment.h"
 #include "app/explore/explore_editors.h"
 #include "app/explore/tkvtzexploredlg.h"
 #include "engine/time/iso8601.h"

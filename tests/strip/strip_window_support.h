@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/settings/settings.h"
-#include "app/strip/tclock.h"
+#include "app/clock/tclock.h"
 #include "app/strip/tmainwindow.h"
 #include "engine/time/clock_source.h"
 #include "tests/support/gui_application.h"

@@ -125,6 +125,14 @@ TEST(KvTime, NowFollowsTheInstalledClockSource) {
   EXPECT_GT(KvTime::Now().Value, KvTime::FromDate(2020, 1, 1.0).Value);
 }
 
+TEST(KvTime, TruncatesDownToAWholeUnit) {
+  const KvTime midnight = KvTime::FromDate(2024, 1, 1.0);
+  EXPECT_EQ((midnight + 14.9).TruncatedTo(KvTime::UnitsPerSecond), midnight);
+  EXPECT_EQ((midnight + 15.0).TruncatedTo(KvTime::UnitsPerSecond), midnight + 15.0);
+  EXPECT_EQ((midnight - 0.5).TruncatedTo(KvTime::UnitsPerSecond), midnight - 15.0);
+  EXPECT_EQ(KvTime(-0.5).TruncatedTo(KvTime::UnitsPerDay), KvTime(-KvTime::UnitsPerDay));
+}
+
 TEST(KvTime, SharedInstances) {
   EXPECT_EQ(KvTime::J2000().Value, 648000.0);
   EXPECT_EQ(KvTime::Max().Value, 473364000000000.0);

@@ -1,4 +1,4 @@
-#include "app/strip/clock_label.h"
+#include "app/clock/clock_label.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 // Pixel probes of single faces drawn from a face state.
-#include "app/strip/clock_face.h"
+#include "app/clock/clock_face.h"
 
 #include <gtest/gtest.h>
 
-#include "tests/strip/face_probe.h"
+#include "tests/clock/face_probe.h"
 #include "tests/support/gui_application.h"
 
 namespace horavel {

@@ -24,8 +24,8 @@
 #include <span>
 #include <vector>
 
-#include "app/strip/clock_face.h"
-#include "app/strip/clock_label.h"
+#include "app/clock/clock_face.h"
+#include "app/clock/clock_label.h"
 #include "ui/gl/tkvopenglpanel.h"
 
 namespace horavel {

@@ -1,4 +1,4 @@
-#include "app/explore/explore_attachment.h"
+#include "app/program/explore_attachment.h"
 
 #include "app/explore/tkvtzexploredlg.h"
 #include "app/strip/tmainwindow.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/explore/explore_attachment.h"
+#include "app/program/explore_attachment.h"
 #include "app/settings/data_folder.h"
 #include "app/strip/single_instance.h"
 #include "app/strip/tmainwindow.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/strip/clock_face.h"
-#include "app/strip/clock_label.h"
+#include "app/clock/clock_face.h"
+#include "app/clock/clock_label.h"
 #include "engine/astro/sky_day.h"
 #include "engine/zoneinfo/kvzonetime.h"
 #include "ui/gl/tkvopenglpanel.h"

@@ -1,5 +1,5 @@
-// horavel-cli: the command-line face of the engine. Needs no display; only the
-// subcommands that draw start Qt's GUI machinery.
+// The frame every horavel-cli program shares: the registry of subcommands,
+// the global options, and errors turned into one line and an exit status.
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -19,7 +19,9 @@ std::map<std::string, RegisterFunction>& Registry() {
 
 }  // namespace
 
-CommandRegistrar::CommandRegistrar(const char* name, RegisterFunction function) { Registry()[name] = function; }
+CommandRegistrar::CommandRegistrar(const char* name, RegisterFunction function) {
+  Registry()[name] = function;
+}
 
 std::filesystem::path Globals::DataFolder() const {
   return dataFolder.empty() ? DefaultDataFolder() : std::filesystem::path(dataFolder);
@@ -29,11 +31,9 @@ void PrintJson(const nlohmann::json& value) {
   std::cout << value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
-}  // namespace horavel::cli
-
-int main(int argc, char** argv) {
-  using namespace horavel::cli;
-  CLI::App app{"horavel-cli: zones, sky, places, data and settings of the Horavel world clock", "horavel-cli"};
+int RunCommandLine(int argc, char** argv, std::span<const ForwardedCommand> forwarded) {
+  CLI::App app{"horavel-cli: zones, sky, places, data and settings of the Horavel world clock",
+               "horavel-cli"};
   app.set_version_flag("--version", std::string("horavel-cli ") + HORAVEL_VERSION);
   app.require_subcommand(1);
   Globals globals;
@@ -42,6 +42,12 @@ int main(int argc, char** argv) {
   app.add_flag("--json", globals.json, "Print JSON instead of text");
   app.fallthrough();  // the global options may also follow the subcommand
   for (const auto& [name, function] : Registry()) function(app, globals);
+  // Listed in the help; the launcher hands them to their helper before parsing.
+  for (const ForwardedCommand& command : forwarded) {
+    if (!Registry().contains(command.name)) {
+      app.add_subcommand(command.name, command.description)->allow_extras()->prefix_command();
+    }
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -68,3 +74,5 @@ int main(int argc, char** argv) {
   std::cout.flush();
   return std::cout ? 0 : 1;
 }
+
+}  // namespace horavel::cli

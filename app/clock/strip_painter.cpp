@@ -1,4 +1,4 @@
-#include "app/strip/strip_painter.h"
+#include "app/clock/strip_painter.h"
 
 #include <GL/gl.h>
 

@@ -1,5 +1,5 @@
 // The label band under the dial, and premultiplication.
-#include "app/strip/clock_label.h"
+#include "app/clock/clock_label.h"
 
 #include <gtest/gtest.h>
 

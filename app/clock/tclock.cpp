@@ -1,6 +1,6 @@
-#include "app/strip/tclock.h"
+#include "app/clock/tclock.h"
 
-#include "app/strip/strip_painter.h"
+#include "app/clock/strip_painter.h"
 #include "engine/zoneinfo/resolve.h"
 
 namespace horavel {

@@ -1,6 +1,6 @@
 // The strip painted in one framebuffer gives every clock the pixels that the
 // clock painted alone on its own panel gives.
-#include "app/strip/strip_painter.h"
+#include "app/clock/strip_painter.h"
 
 #include <gtest/gtest.h>
 

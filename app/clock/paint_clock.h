@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "app/strip/strip_painter.h"
-#include "app/strip/tclock.h"
+#include "app/clock/strip_painter.h"
+#include "app/clock/tclock.h"
 #include "engine/time/kvtime.h"
 
 namespace horavel {

@@ -1,7 +1,7 @@
 // Clocks at real places and instants: what their faces show, read from the
 // face description and probed in the painted pixels. Zones come from a real
 // tz release, the sky from the VSOP87 series and the Moon theory.
-#include "app/strip/paint_clock.h"
+#include "app/clock/paint_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "engine/time/iso8601.h"
 #include "engine/zoneinfo/resolve.h"
 #include "engine/zoneinfo/zoneinfo_reader.h"
-#include "tests/strip/face_probe.h"
+#include "tests/clock/face_probe.h"
 #include "tests/support/gui_application.h"
 #include "tests/zoneinfo/zoneinfo_test_data.h"
 

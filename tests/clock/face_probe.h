@@ -7,7 +7,7 @@
 #include <QImage>
 #include <cmath>
 
-#include "app/strip/clock_face.h"
+#include "app/clock/clock_face.h"
 #include "ui/gl/tkvopenglpanel.h"
 
 namespace horavel::test {

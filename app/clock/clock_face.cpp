@@ -1,4 +1,4 @@
-#include "app/strip/clock_face.h"
+#include "app/clock/clock_face.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -1,4 +1,4 @@
-#include "app/strip/paint_clock.h"
+#include "app/clock/paint_clock.h"
 
 #include <cmath>
 
