@@ -101,7 +101,7 @@ void ShowAstro(const Globals& globals, AstroOptions& options) {
   const KvTime ut = parsed->time;
   KvZoneTime now;
   if (!options.zone.empty()) {
-    LoadZoneinfo(globals, options.zoneinfo);
+    LoadZoneinfo(globals, options.zoneinfo, std::span(&options.zone, 1));
     if (!ResolveZoneTime(now, options.zone, ut, options.place.lngArcsec)) {
       throw Failure("unknown zone " + options.zone);
     }

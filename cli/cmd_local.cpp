@@ -22,7 +22,7 @@ void ShowLocal(const Globals& globals, const LocalOptions& options) {
   if (!parsed || parsed->universal) {
     throw UsageError("cannot read the wall-clock time \"" + options.wall + "\" (no zone suffix)");
   }
-  LoadZoneinfo(globals, options.zoneinfo);
+  LoadZoneinfo(globals, options.zoneinfo, std::span(&options.zone, 1));
   KvZoneTime local;
   if (!ResolveLocalTime(local, options.zone, parsed->time, options.longitude)) {
     throw Failure("unknown zone " + options.zone);

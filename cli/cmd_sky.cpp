@@ -154,7 +154,7 @@ void ShowSky(const Globals& globals, SkyOptions& options) {
   if (options.days < 1 || options.days > kMaxDays) {
     throw UsageError("--days must be 1 to " + std::to_string(kMaxDays));
   }
-  LoadZoneinfo(globals, options.zoneinfo);
+  LoadZoneinfo(globals, options.zoneinfo, std::span(&options.zone, 1));
   KvZoneTime probe;
   if (!ResolveZoneTime(probe, options.zone, parsed->time, options.place.lngArcsec)) {
     throw Failure("unknown zone " + options.zone);

@@ -24,7 +24,7 @@ constexpr double kSavingTolerance = 0.015;
 
 void ListTransitions(const Globals& globals, const TransitionsOptions& options) {
   if (options.to < options.from) throw UsageError("--to must not be before --from");
-  LoadZoneinfo(globals, options.zoneinfo);
+  LoadZoneinfo(globals, options.zoneinfo, std::span(&options.zone, 1));
   const KvTime end = KvTime::FromDate(options.to, 1, 1.0, kCalendarGregorian);
   KvZoneTime state, next;
   if (!ResolveZoneTime(state, options.zone, KvTime::FromDate(options.from, 1, 1.0, kCalendarGregorian),

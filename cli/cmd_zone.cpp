@@ -24,7 +24,7 @@ void ShowZone(const Globals& globals, const ZoneOptions& options) {
     if (!parsed) throw UsageError("cannot read the time \"" + options.ut + "\"");
     ut = parsed->time;
   }
-  LoadZoneinfo(globals, options.zoneinfo);
+  LoadZoneinfo(globals, options.zoneinfo, std::span(&options.zone, 1));
   KvZoneTime now, next;
   if (!ResolveZoneTime(now, options.zone, ut, options.longitude, &next)) {
     throw Failure("unknown zone " + options.zone);

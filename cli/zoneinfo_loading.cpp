@@ -1,11 +1,13 @@
 #include "cli/zoneinfo_loading.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "app/datasets/zoneinfo_release.h"
 #include "engine/time/iso8601.h"
 #include "engine/zoneinfo/zoneinfo_reader.h"
+#include "engine/zoneinfo/zoneinfo_tables.h"
 
 namespace horavel::cli {
 
@@ -14,7 +16,8 @@ void AddTzDirOption(CLI::App* command, ZoneinfoOptions& options) {
       ->option_text("DIR");
 }
 
-std::filesystem::path LoadZoneinfo(const Globals& globals, const ZoneinfoOptions& options) {
+std::filesystem::path LoadZoneinfo(const Globals& globals, const ZoneinfoOptions& options,
+                                   std::span<const std::string> zoneNames) {
   std::filesystem::path folder;
   if (!options.tzDir.empty()) {
     folder = options.tzDir;
@@ -26,7 +29,9 @@ std::filesystem::path LoadZoneinfo(const Globals& globals, const ZoneinfoOptions
   }
   int zones;
   try {
-    zones = ReadZoneinfo(folder);
+    const auto found = [](const std::string& name) { return FindZone(name) != nullptr; };
+    zones = zoneNames.empty() ? -1 : ReadZoneinfoFor(folder, zoneNames);
+    if (zones < 0 || !std::all_of(zoneNames.begin(), zoneNames.end(), found)) zones = ReadZoneinfo(folder);
   } catch (const KveNOTSUPPORTED& e) {
     throw Failure(e.what());
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "cli/command.h"
@@ -17,9 +18,13 @@ struct ZoneinfoOptions {
 void AddTzDirOption(CLI::App* command, ZoneinfoOptions& options);
 
 // Reads the release into the zone tables (seeding the data folder from the
-// system's tzdata.zi when it holds none, as the program does). Throws Failure
-// when there is nothing to read or a line is of a kind not supported.
-std::filesystem::path LoadZoneinfo(const Globals& globals, const ZoneinfoOptions& options);
+// system's tzdata.zi when it holds none, as the program does). Given zone
+// names, reads only what they need, and the whole release when one of them is
+// not found that way (so that look-ups by other spellings see every zone).
+// Throws Failure when there is nothing to read or a line is of a kind not
+// supported.
+std::filesystem::path LoadZoneinfo(const Globals& globals, const ZoneinfoOptions& options,
+                                   std::span<const std::string> zoneNames = {});
 
 // A span in KvTime units as whole seconds ("3600", "-12600"), or with
 // decimals when it is not whole.

@@ -6,15 +6,19 @@
 // with its file and line number; nothing is guessed.
 #include "engine/zoneinfo/zoneinfo_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <set>
 
 #include "engine/zoneinfo/zoneinfo_fields.h"
 #include "engine/zoneinfo/zoneinfo_state.h"
 
 namespace horavel {
 
+using zoneinfo_detail::kMaxLinkHops;
 using zoneinfo_detail::State;
 using zoneinfo_detail::ZoneinfoState;
 
@@ -62,10 +66,42 @@ bool LooksLikeAmount(std::string_view rulesName) {
   return ParseTimeField(rulesName, "sd").has_value();
 }
 
+// A reading of part of a release, in three passes over the same texts: the
+// Link lines, then the Zone lines of the wanted names, then the Rule lines
+// those zones name. Lines of other kinds and names are passed over unread.
+struct Selection {
+  enum class Pass { Links, Zones, Rules };
+  Pass pass = Pass::Links;
+  std::set<std::string, std::less<>> zones;
+  std::set<std::string, std::less<>> rules;
+};
+
+// The kind of line a keyword of any unambiguous prefix starts: its first
+// letter, lower case ('r', 'z' or 'l'), or 0 for a blank, comment or
+// continuation line.
+char LineKind(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  if (i >= line.size()) return 0;
+  const char c = static_cast<char>(line[i] | 0x20);
+  return c == 'r' || c == 'z' || c == 'l' ? c : 0;
+}
+
+// The second field of a line (the NAME of a Rule or Zone line).
+std::string_view SecondField(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  while (i < line.size() && !IsBlank(line[i])) ++i;
+  while (i < line.size() && IsBlank(line[i])) ++i;
+  std::size_t end = i;
+  while (end < line.size() && !IsBlank(line[end]) && line[end] != '#') ++end;
+  return line.substr(i, end - i);
+}
+
 class SourceReader {
  public:
-  SourceReader(ZoneinfoState& state, int fileIndex, bool linksOnly)
-      : state_(state), fileIndex_(fileIndex), linksOnly_(linksOnly) {}
+  SourceReader(ZoneinfoState& state, int fileIndex, bool linksOnly, const Selection* selection = nullptr)
+      : state_(state), fileIndex_(fileIndex), linksOnly_(linksOnly), selection_(selection) {}
 
   void Read(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -74,6 +110,7 @@ class SourceReader {
       std::string_view line = text.substr(0, end);
       text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
       ++lineNumber_;
+      if (selection_ && !expectContinuation_ && !Selected(line)) continue;
       if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
         line = line.substr(0, hash);
       const Fields fields = SplitFields(line);
@@ -87,6 +124,21 @@ class SourceReader {
   }
 
  private:
+  // In a partial reading: whether this line (not a continuation) is read in
+  // the current pass.
+  bool Selected(std::string_view line) const {
+    const char kind = LineKind(line);
+    switch (selection_->pass) {
+      case Selection::Pass::Links:
+        return kind == 'l';
+      case Selection::Pass::Zones:
+        return kind == 'z' && selection_->zones.contains(SecondField(line));
+      case Selection::Pass::Rules:
+        return kind == 'r' && selection_->rules.contains(SecondField(line));
+    }
+    return false;
+  }
+
   void Problem(std::string what) {
     state_.problems.push_back({state_.sourceFiles[fileIndex_], lineNumber_, std::move(what)});
   }
@@ -259,6 +311,7 @@ class SourceReader {
   ZoneinfoState& state_;
   const int fileIndex_;
   const bool linksOnly_;
+  const Selection* selection_;  // null: every line is read
   int lineNumber_ = 0;
   bool expectContinuation_ = false;
   KvZone* zone_ = nullptr;  // receives continuation lines; null while lines are passed over
@@ -277,16 +330,54 @@ void ReadText(std::string_view text, std::string_view fileName, bool linksOnly) 
   reader.Read(text);
 }
 
-bool ReadFile(const std::filesystem::path& path, std::string_view fileName, bool linksOnly,
-              bool reportMissing) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (reportMissing) State().problems.push_back({std::string(fileName), 0, "cannot be opened"});
-    return false;
+// One source file of a release, in reading order.
+struct SourceFile {
+  std::string name;
+  std::filesystem::path path;
+  bool linksOnly = false;
+  bool reportMissing = true;
+};
+
+// The files of the release in the folder, in reading order: "../kvp"
+// (optional, first so that its zones win), then the region files and the
+// Link lines of "backward", or else the one-file "tzdata.zi". Empty when the
+// folder holds neither form.
+std::vector<SourceFile> ReleaseFiles(const std::filesystem::path& versionFolder) {
+  std::error_code ec;
+  bool anyRegionFile = false;
+  for (const std::string& name : ZoneinfoRegionFiles())
+    anyRegionFile |= std::filesystem::exists(versionFolder / name, ec);
+  const bool compact = !anyRegionFile && std::filesystem::exists(versionFolder / "tzdata.zi", ec);
+  std::vector<SourceFile> files{{"kvp", versionFolder.parent_path() / "kvp", false, false}};
+  if (compact) {
+    files.push_back({"tzdata.zi", versionFolder / "tzdata.zi"});
+  } else if (anyRegionFile) {
+    for (const std::string& name : ZoneinfoRegionFiles()) files.push_back({name, versionFolder / name});
+    // The legacy and merged names that stored settings and place files use.
+    files.push_back({"backward", versionFolder / "backward", true});
   }
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  ReadText(text, fileName, linksOnly);
-  return true;
+  return files;
+}
+
+// The file's text, or nullopt (reported when it must be there) when it
+// cannot be opened.
+std::optional<std::string> LoadText(const SourceFile& file) {
+  std::ifstream in(file.path, std::ios::binary);
+  if (!in) {
+    if (file.reportMissing) State().problems.push_back({file.name, 0, "cannot be opened"});
+    return std::nullopt;
+  }
+  // Read whole: a character iterator costs ten times more.
+  std::string text;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    text.resize(static_cast<std::size_t>(size));
+    in.read(text.data(), size);
+    text.resize(static_cast<std::size_t>(in.gcount()));
+  }
+  return text;
 }
 
 // Reports zone lines that name a rule no file defines (and that are no
@@ -315,24 +406,53 @@ const std::vector<std::string>& ZoneinfoRegionFiles() {
 
 int ReadZoneinfo(const std::filesystem::path& versionFolder) {
   ClearZoneinfo();
-  std::error_code ec;
-  bool anyRegionFile = false;
-  for (const std::string& name : ZoneinfoRegionFiles())
-    anyRegionFile |= std::filesystem::exists(versionFolder / name, ec);
-  const bool compact = !anyRegionFile && std::filesystem::exists(versionFolder / "tzdata.zi", ec);
   bool readAny = false;
-  // Local zones beside the version folders come first, so that they win.
-  readAny |= ReadFile(versionFolder.parent_path() / "kvp", "kvp", false, false);
-  if (compact) {
-    readAny |= ReadFile(versionFolder / "tzdata.zi", "tzdata.zi", false, true);
-  } else if (anyRegionFile) {
-    for (const std::string& name : ZoneinfoRegionFiles())
-      readAny |= ReadFile(versionFolder / name, name, false, true);
-    // The legacy and merged names that stored settings and place files use.
-    ReadFile(versionFolder / "backward", "backward", true, true);
+  for (const SourceFile& file : ReleaseFiles(versionFolder)) {
+    const auto text = LoadText(file);
+    if (!text) continue;
+    ReadText(*text, file.name, file.linksOnly);
+    if (file.name != "backward") readAny = true;
   }
   CheckRuleNames(0);
   return readAny ? static_cast<int>(State().zones.size()) : -1;
+}
+
+int ReadZoneinfoFor(const std::filesystem::path& versionFolder, std::span<const std::string> names) {
+  ClearZoneinfo();
+  auto& state = State();
+  std::vector<std::pair<const SourceFile, std::string>> texts;
+  for (const SourceFile& file : ReleaseFiles(versionFolder)) {
+    if (auto text = LoadText(file)) texts.emplace_back(file, std::move(*text));
+  }
+  const bool readAny =
+      std::any_of(texts.begin(), texts.end(), [](const auto& t) { return t.first.name != "backward"; });
+  if (!readAny) return -1;
+  for (const auto& [file, text] : texts) AddSourceFile(file.name);
+  Selection selection;
+  auto readPass = [&](Selection::Pass pass) {
+    selection.pass = pass;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      SourceReader reader(state, static_cast<int>(i), texts[i].first.linksOnly, &selection);
+      reader.Read(texts[i].second);
+    }
+  };
+  readPass(Selection::Pass::Links);
+  // Each name and every name its links lead to (as zone look-ups follow them).
+  for (const std::string& name : names) {
+    std::string current = name;
+    for (int hop = 0; hop <= kMaxLinkHops && selection.zones.insert(current).second; ++hop) {
+      const auto link = state.links.find(current);
+      if (link == state.links.end()) break;
+      current = link->second;
+    }
+  }
+  readPass(Selection::Pass::Zones);
+  for (const auto& [name, zone] : state.zones) {
+    for (const KvZoneUntil& line : zone.Lines) selection.rules.insert(line.RulesName);
+  }
+  readPass(Selection::Pass::Rules);
+  CheckRuleNames(0);
+  return static_cast<int>(state.zones.size());
 }
 
 void ReadZoneinfoText(std::string_view text, std::string_view fileName) {

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,14 @@ const std::vector<std::string>& ZoneinfoRegionFiles();
 // files is read from that one file. Returns the number of zones read, or -1
 // when the folder holds nothing to read.
 int ReadZoneinfo(const std::filesystem::path& versionFolder);
+
+// Reads only what resolving the given zone or link names needs: every Link
+// line, the Zone lines of the names and of the names their links lead to, and
+// the Rule lines those zones name. For these names the tables then answer
+// exactly as after ReadZoneinfo; other zones are absent, and problems are
+// reported only for the lines read. Returns the number of zones read, or -1
+// when the folder holds nothing to read.
+int ReadZoneinfoFor(const std::filesystem::path& versionFolder, std::span<const std::string> names);
 
 // Reads one source text into the tables as a file of that name, after what is
 // there already (tests and fuzzing; ReadZoneinfo is the program's way in).

@@ -21,4 +21,7 @@ struct ZoneinfoState {
 
 ZoneinfoState& State();
 
+// Links are followed at most this often; a longer chain is taken for a cycle.
+inline constexpr int kMaxLinkHops = 64;
+
 }  // namespace horavel::zoneinfo_detail

@@ -17,6 +17,7 @@ ZoneinfoState& State() {
 
 }  // namespace zoneinfo_detail
 
+using zoneinfo_detail::kMaxLinkHops;
 using zoneinfo_detail::State;
 
 namespace {
@@ -24,8 +25,6 @@ namespace {
 // Lines spanning more years than this are expanded on demand, like open-ended
 // ones, so that no line can make the reader loop over millions of years.
 constexpr int kLongestLoadedSpan = 400;
-// Links are followed at most this often; a longer chain is taken for a cycle.
-constexpr int kMaxLinkHops = 64;
 
 struct NameHash {
   using is_transparent = void;
