@@ -10,6 +10,7 @@
 #include "app/files/atomic_file.h"
 #include "app/strip/paint_clock.h"
 #include "app/strip/strip_rules.h"
+#include "engine/astro/moon_elp.h"
 #include "engine/zoneinfo/resolve.h"
 
 namespace horavel {
@@ -62,8 +63,8 @@ bool RenderStripToPng(const StripRenderRequest& request, const std::filesystem::
     clock->Elev = settings.elevation;
     clock->Zone = settings.zone;
     clock->Name = settings.name;
-    if (!ResolveZoneTime(clock->NowRec, clock->Zone, TruncateToSecond(request.at), clock->Lng,
-                         &clock->NextRec)) {
+    if (!ResolveZoneTime(clock->NowRec, clock->Zone, request.at.TruncatedTo(KvTime::UnitsPerSecond),
+                         clock->Lng, &clock->NextRec)) {
       error = ClockName(settings, i) + ": unknown zone " + settings.zone;
       return false;
     }
@@ -71,13 +72,14 @@ bool RenderStripToPng(const StripRenderRequest& request, const std::filesystem::
     clocks.push_back(std::move(clock));
   }
 
-  const KvTime at = TruncateToSecond(request.at);
+  const KvTime at = request.at.TruncatedTo(KvTime::UnitsPerSecond);
   ClockPaintSettings paint;
   paint.clockSize = request.clockSize;
   paint.opacity = request.opacity;
   // The picture of the present: the arrow blinks with the seconds.
   paint.blink = BlinkFlag(at, true);
   paint.skybandMode = request.skyband;
+  paint.moonSouthOfEcliptic = request.skyband != 0 && MoonSouthOfEcliptic(at);
   const auto clockAt = [&](int index) {
     return index >= 0 && index < static_cast<int>(clocks.size()) ? clocks[index].get() : nullptr;
   };

@@ -4,10 +4,6 @@
 
 namespace horavel {
 
-KvTime TruncateToSecond(KvTime t) {
-  return KvTime(t.Value - (t.Value - KvTime::UnitsPerSecond * std::floor(t.Value / KvTime::UnitsPerSecond)));
-}
-
 QSize StripSizeFor(int clockCount, int clockSize, bool horizontal) {
   return horizontal ? QSize(clockCount * clockSize, clockSize) : QSize(clockSize, clockCount * clockSize);
 }

@@ -13,9 +13,6 @@
 
 namespace horavel {
 
-// The instant truncated down to a whole second.
-KvTime TruncateToSecond(KvTime t);
-
 // The strip's size for a number of clocks in a row or a column.
 QSize StripSizeFor(int clockCount, int clockSize, bool horizontal);
 

@@ -7,9 +7,8 @@
 #include "engine/zoneinfo/zoneinfo_reader.h"
 
 #include <array>
-#include <fstream>
-#include <iterator>
 
+#include "engine/io/line_source.h"
 #include "engine/zoneinfo/zoneinfo_fields.h"
 #include "engine/zoneinfo/zoneinfo_state.h"
 
@@ -67,13 +66,10 @@ class SourceReader {
   SourceReader(ZoneinfoState& state, int fileIndex, bool linksOnly)
       : state_(state), fileIndex_(fileIndex), linksOnly_(linksOnly) {}
 
-  void Read(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    while (!text.empty()) {
-      const std::size_t end = text.find('\n');
-      std::string_view line = text.substr(0, end);
-      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-      ++lineNumber_;
+  void Read(LineSource& lines) {
+    std::string_view line;
+    while (lines.Next(line)) {
+      lineNumber_ = lines.Number();
       if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
         line = line.substr(0, hash);
       const Fields fields = SplitFields(line);
@@ -272,20 +268,19 @@ int AddSourceFile(std::string_view name) {
   return static_cast<int>(files.size()) - 1;
 }
 
-void ReadText(std::string_view text, std::string_view fileName, bool linksOnly) {
+void ReadLines(LineSource& lines, std::string_view fileName, bool linksOnly) {
   SourceReader reader(State(), AddSourceFile(fileName), linksOnly);
-  reader.Read(text);
+  reader.Read(lines);
 }
 
 bool ReadFile(const std::filesystem::path& path, std::string_view fileName, bool linksOnly,
               bool reportMissing) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  FileLines lines(path);
+  if (!lines.Open()) {
     if (reportMissing) State().problems.push_back({std::string(fileName), 0, "cannot be opened"});
     return false;
   }
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  ReadText(text, fileName, linksOnly);
+  ReadLines(lines, fileName, linksOnly);
   return true;
 }
 
@@ -337,11 +332,12 @@ int ReadZoneinfo(const std::filesystem::path& versionFolder) {
 
 void ReadZoneinfoText(std::string_view text, std::string_view fileName) {
   const int first = static_cast<int>(State().sourceFiles.size());
-  ReadText(text, fileName, false);
+  LineCursor lines(text);
+  ReadLines(lines, fileName, false);
   CheckRuleNames(first);
 }
 
-const std::vector<ZoneinfoProblem>& ZoneinfoProblems() {
+const std::vector<KvLoadProblem>& ZoneinfoProblems() {
   return State().problems;
 }
 

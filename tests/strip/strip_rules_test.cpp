@@ -1,4 +1,4 @@
-// The refresh's small rules: seconds, blinking, the strip's size, keeping it
+// The refresh's small rules: blinking, the strip's size, keeping it
 // on the desktop, hit-testing and the announcement text.
 #include "app/strip/strip_rules.h"
 
@@ -6,13 +6,6 @@
 
 namespace horavel {
 namespace {
-
-TEST(StripRules, TruncatesToTheWholeSecond) {
-  const KvTime midnight = KvTime::FromDate(2024, 1, 1.0);
-  EXPECT_EQ(TruncateToSecond(midnight + 14.9), midnight);
-  EXPECT_EQ(TruncateToSecond(midnight + 15.0), midnight + 15.0);
-  EXPECT_EQ(TruncateToSecond(midnight - 0.5), midnight - 15.0);
-}
 
 TEST(StripRules, StripSize) {
   EXPECT_EQ(StripSizeFor(4, 100, true), QSize(400, 100));
