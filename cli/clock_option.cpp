@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "engine/time/kvangle.h"
 
 namespace horavel::cli {
 
@@ -38,8 +39,8 @@ ClockSettings ParseClock(const std::string& text) {
   ClockSettings clock;
   clock.name = fields[0];
   clock.zone = fields[1];
-  clock.latitude = *lat * 3600.0;
-  clock.longitude = *lng * 3600.0;
+  clock.latitude = *lat * KvAngle::ArcsecondsPerDegree;
+  clock.longitude = *lng * KvAngle::ArcsecondsPerDegree;
   return clock;
 }
 

@@ -8,9 +8,8 @@
 #include "cli/sky_options.h"
 #include "cli/zoneinfo_loading.h"
 #include "engine/astro/moon_elp.h"
-#include "engine/astro/riseset.h"
 #include "engine/astro/sky_day.h"
-#include "engine/astro/solar_time.h"
+#include "engine/astro/sky_quantities.h"
 #include "engine/astro/sun_vsop87.h"
 #include "engine/time/duration.h"
 #include "engine/time/iso8601.h"
@@ -77,21 +76,13 @@ void PrintPlaceText(const char* name, const Place& p, bool km) {
             << "  distance          " << distance << '\n';
 }
 
-// The Sun's transit of the day, Universal Time: with a zone, the clock's
-// (the transit of the local date); without, the one nearest local mean noon of
-// the local mean date.
-KvTime SunTransitUt(const AstroOptions& options, const KvEpoch& epoch, const KvObserver& observer,
-                    const KvZoneTime* now) {
-  if (now) {
-    KvSkyDay sky;
-    UpdateSky(sky, options.place.latArcsec, options.place.lngArcsec, options.zone, *now);
-    return sky.SunTransitRec.Ut;
-  }
-  const double lmt = observer.Lmt.Value;
-  const double noon = KvTime::UnitsPerDay * std::floor(lmt / KvTime::UnitsPerDay) + KvTime::UnitsPerDay / 2.0;
-  KvTime transit(noon - observer.Lng.ToSignedArcseconds() + epoch.DeltaT);
-  FindTransit(KvSun(), epoch, observer.Lat, observer.Lng, StandardAltitude(), true, 0, transit);
-  return transit - epoch.DeltaT;
+// With a zone, the Sun's transit of the clock's local date (Universal Time);
+// without, none: SkyQuantities then takes the one nearest local mean noon.
+std::optional<KvTime> ClockSunTransit(const AstroOptions& options, const KvZoneTime& now) {
+  if (options.zone.empty() || !Vsop87Loaded()) return std::nullopt;
+  KvSkyDay sky;
+  UpdateSky(sky, options.place.latArcsec, options.place.lngArcsec, options.zone, now);
+  return sky.SunTransitRec.Ut;
 }
 
 void ShowAstro(const Globals& globals, AstroOptions& options) {
@@ -108,22 +99,13 @@ void ShowAstro(const Globals& globals, AstroOptions& options) {
   }
   const bool series = LoadSeries(globals, options.series);
 
-  // As the Explore window does: the epoch at UT, the observer at TT.
-  KvEpoch epoch;
-  SetEpoch(epoch, ut);
-  const KvTime tt = ut + epoch.DeltaT;
-  KvObserver observer;
-  SetObserver(observer, epoch, tt, KvAngle::FromArcseconds(options.place.latArcsec),
-              KvAngle::FromArcseconds(options.place.lngArcsec));
-  const double jd = ut.Value / KvTime::UnitsPerDay - 0.5 + 2451545.0;
-  const Place moon = Observe(KvMoon(), epoch, observer);
+  // As the Explore window does.
+  const KvSkyQuantities q =
+      SkyQuantities(ut, KvAngle::FromArcseconds(options.place.latArcsec),
+                    KvAngle::FromArcseconds(options.place.lngArcsec), ClockSunTransit(options, now));
+  const Place moon = Observe(KvMoon(), q.Epoch, q.Observer);
   std::optional<Place> sun;
-  std::optional<KvTime> apparent;
-  if (series) {
-    sun = Observe(KvSun(), epoch, observer);
-    apparent = LocalApparentTime(
-        epoch, observer, SunTransitUt(options, epoch, observer, options.zone.empty() ? nullptr : &now));
-  }
+  if (series) sun = Observe(KvSun(), q.Epoch, q.Observer);
 
   if (globals.json) {
     Json out{{"ut", FormatIsoUt(ut)},
@@ -134,16 +116,16 @@ void ShowAstro(const Globals& globals, AstroOptions& options) {
       out["wall"] = FormatIsoLocal(now.Wall);
       out["abbr"] = now.Abbreviation;
     }
-    out["delta_t"] = Seconds(epoch.DeltaT);
-    out["tt"] = FormatIsoLocal(tt);
-    out["jd"] = jd;
-    out["gmst"] = observer.Gmst.HmsText();
-    out["gast"] = observer.Gast.HmsText();
-    out["lmst"] = observer.Lmst.HmsText();
-    out["last"] = observer.Last.HmsText();
-    out["lmt"] = FormatIsoLocal(observer.Lmt);
-    out["equation_of_time"] = apparent ? Json(Seconds(*apparent - observer.Lmt)) : Json();
-    out["local_apparent_time"] = apparent ? Json(FormatIsoLocal(*apparent)) : Json();
+    out["delta_t"] = Seconds(q.DeltaT);
+    out["tt"] = FormatIsoLocal(q.Tt);
+    out["jd"] = q.JulianDay;
+    out["gmst"] = q.Gmst.HmsText();
+    out["gast"] = q.Gast.HmsText();
+    out["lmst"] = q.Lmst.HmsText();
+    out["last"] = q.Last.HmsText();
+    out["lmt"] = FormatIsoLocal(q.Lmt);
+    out["equation_of_time"] = q.EquationOfTime ? Json(Seconds(*q.EquationOfTime)) : Json();
+    out["local_apparent_time"] = q.ApparentTime ? Json(FormatIsoLocal(*q.ApparentTime)) : Json();
     out["sun"] = sun ? PlaceJson(*sun, false) : Json();
     out["moon"] = PlaceJson(moon, true);
     std::cout << out.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
@@ -155,19 +137,19 @@ void ShowAstro(const Globals& globals, AstroOptions& options) {
   row("Universal Time (UT)") << FormatIsoUt(ut) << '\n';
   if (!options.zone.empty())
     row("Local clock time") << FormatIsoLocal(now.Wall) << ' ' << now.Abbreviation << '\n';
-  row("Delta T") << FormatDuration(epoch.DeltaT) << '\n';
-  row("Terrestrial Time (TT)") << FormatIsoLocal(tt) << " TT\n";
+  row("Delta T") << FormatDuration(q.DeltaT) << '\n';
+  row("Terrestrial Time (TT)") << FormatIsoLocal(q.Tt) << " TT\n";
   char jdText[32];
-  std::snprintf(jdText, sizeof jdText, "%.6f", jd);
+  std::snprintf(jdText, sizeof jdText, "%.6f", q.JulianDay);
   row("Julian Day (UT)") << jdText << '\n';
-  row("Greenwich mean sidereal time") << observer.Gmst.HmsText() << '\n';
-  row("Greenwich apparent sidereal time") << observer.Gast.HmsText() << '\n';
-  row("Local mean sidereal time") << observer.Lmst.HmsText() << '\n';
-  row("Local apparent sidereal time") << observer.Last.HmsText() << '\n';
-  row("Local mean time") << FormatIsoLocal(observer.Lmt) << " LMT\n";
-  if (apparent) {
-    row("Equation of time") << FormatDuration(*apparent - observer.Lmt) << '\n';
-    row("Local apparent time") << FormatIsoLocal(*apparent) << " LAT\n";
+  row("Greenwich mean sidereal time") << q.Gmst.HmsText() << '\n';
+  row("Greenwich apparent sidereal time") << q.Gast.HmsText() << '\n';
+  row("Local mean sidereal time") << q.Lmst.HmsText() << '\n';
+  row("Local apparent sidereal time") << q.Last.HmsText() << '\n';
+  row("Local mean time") << FormatIsoLocal(q.Lmt) << " LMT\n";
+  if (q.ApparentTime && sun) {
+    row("Equation of time") << FormatDuration(*q.EquationOfTime) << '\n';
+    row("Local apparent time") << FormatIsoLocal(*q.ApparentTime) << " LAT\n";
     PrintPlaceText("Sun", *sun, false);
   } else {
     row("Equation of time") << "not computed (no series)\n";

@@ -1,7 +1,6 @@
 // horavel-cli explore: the Explore window's tables for one clock at an
 // instant, built by the window's own code, with the dates and times in the
 // fixed C locale so that scripts can read them.
-#include <cmath>
 #include <iostream>
 
 #include "app/explore/explore_tables.h"
@@ -10,7 +9,6 @@
 #include "cli/zoneinfo_loading.h"
 #include "engine/astro/sky_day.h"
 #include "engine/time/iso8601.h"
-#include "engine/time/kvstd.h"
 #include "engine/zoneinfo/resolve.h"
 
 namespace horavel::cli {
@@ -49,7 +47,7 @@ void Explore(const Globals& globals, const ExploreOptions& options) {
     at = parsed->time;
   }
   // The strip shows whole seconds.
-  at = KvTime(KvTime::UnitsPerSecond * std::floor(at.Value / KvTime::UnitsPerSecond));
+  at = at.TruncatedTo(KvTime::UnitsPerSecond);
 
   LoadZoneinfo(globals, options.zoneinfo);
   LoadSeries(globals, options.series);
@@ -72,7 +70,7 @@ void Explore(const Globals& globals, const ExploreOptions& options) {
   }
   const QLocale locale = QLocale::c();
   const KvZoneTime& now = clock.NowRec;
-  const bool daylight = !IsNear(now.Wall.Value, now.Standard.Value, 0.015);
+  const bool daylight = now.IsDaylight();
 
   if (globals.json) {
     Json out{{"place", ExplorePlaceText(clock)}, {"zone", settings.zone},    {"ut", FormatIsoUt(now.Ut)},

@@ -9,6 +9,7 @@
 #include "engine/places/kvcountry.h"
 #include "engine/places/kvgeoname.h"
 #include "engine/places/nearest_grid.h"
+#include "engine/time/kvangle.h"
 
 namespace horavel::cli {
 
@@ -28,7 +29,7 @@ struct PlacesOptions {
 // Degrees from arc-seconds, without the noise of the conversion (GeoNames
 // gives at most 5 decimals).
 double Degrees(double arcseconds) {
-  return std::round(arcseconds / 3600.0 * 1e7) / 1e7;
+  return std::round(arcseconds / KvAngle::ArcsecondsPerDegree * 1e7) / 1e7;
 }
 
 std::string FormatNumber(double value) {
@@ -109,8 +110,8 @@ void ListCities(const Globals& globals, const PlacesOptions& options) {
 void Nearest(const Globals& globals, const PlacesOptions& options) {
   LoadPlaces(globals);
   const auto grid = BuildNearestGeonameGrid(kGridWidth, kGridHeight);
-  const int cell =
-      NearestGridCell(options.latitude * 3600.0, options.longitude * 3600.0, kGridWidth, kGridHeight);
+  const int cell = NearestGridCell(options.latitude * KvAngle::ArcsecondsPerDegree,
+                                   options.longitude * KvAngle::ArcsecondsPerDegree, kGridWidth, kGridHeight);
   PrintPlace(grid[cell], globals);
 }
 

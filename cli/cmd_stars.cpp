@@ -8,6 +8,7 @@
 #include "cli/command.h"
 #include "engine/places/constellations.h"
 #include "engine/places/kvv50.h"
+#include "engine/time/kvangle.h"
 
 namespace horavel::cli {
 
@@ -42,7 +43,7 @@ std::string FormatRightAscension(double degrees) {
 
 // "-16°42'58\"" from degrees.
 std::string FormatDeclination(double degrees) {
-  const long seconds = std::lround(std::fabs(degrees) * 3600.0);
+  const long seconds = std::lround(std::fabs(degrees) * KvAngle::ArcsecondsPerDegree);
   char text[40];
   std::snprintf(text, sizeof text, "%c%02ld\xC2\xB0%02ld'%02ld\"", degrees < 0 ? '-' : '+', seconds / 3600,
                 seconds / 60 % 60, seconds % 60);

@@ -1,7 +1,6 @@
 // horavel-cli transitions ZONE --from YEAR --to YEAR: the state at the start
 // of FROM, then every visible change before TO, one a line:
 //   <UT> <offset seconds> <isdst 0|1> <abbreviation>
-#include <cmath>
 #include <iostream>
 
 #include "cli/zoneinfo_loading.h"
@@ -20,8 +19,6 @@ struct TransitionsOptions {
   double longitude = 0;
 };
 
-constexpr double kSavingTolerance = 0.015;
-
 void ListTransitions(const Globals& globals, const TransitionsOptions& options) {
   if (options.to < options.from) throw UsageError("--to must not be before --from");
   LoadZoneinfo(globals, options.zoneinfo, std::span(&options.zone, 1));
@@ -33,7 +30,7 @@ void ListTransitions(const Globals& globals, const TransitionsOptions& options) 
   }
   nlohmann::json list = nlohmann::json::array();
   const auto emit = [&](const KvZoneTime& t) {
-    const int isdst = std::fabs(t.Saving()) > kSavingTolerance ? 1 : 0;
+    const int isdst = t.IsDaylight() ? 1 : 0;
     if (globals.json) {
       list.push_back({{"ut", FormatIsoUt(t.Ut)},
                       {"offset", SecondsJson(t.Offset())},

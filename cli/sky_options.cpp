@@ -91,15 +91,15 @@ void AddSeriesOption(CLI::App* command, SeriesOptions& options) {
 bool LoadSeries(const Globals& globals, const SeriesOptions& options) {
   const std::filesystem::path path = options.vsop87.empty() ? DataPaths{globals.DataFolder()}.Vsop87()
                                                             : std::filesystem::path(options.vsop87);
-  std::vector<Vsop87Problem> problems;
+  std::vector<KvLoadProblem> problems;
   if (LoadVsop87(path, &problems) < 0) {
     std::cerr << "horavel-cli: cannot read " << path.string() << ": no Sun, seasons or phases\n";
     return false;
   }
   for (const auto& problem : problems) {
     std::cerr << "horavel-cli: " << path.string();
-    if (problem.line > 0) std::cerr << ':' << problem.line;
-    std::cerr << ": " << problem.what << '\n';
+    if (problem.Line > 0) std::cerr << ':' << problem.Line;
+    std::cerr << ": " << problem.What << '\n';
   }
   return Vsop87Loaded();
 }

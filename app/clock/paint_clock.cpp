@@ -1,9 +1,5 @@
 #include "app/clock/paint_clock.h"
 
-#include <cmath>
-
-#include "engine/astro/epoch.h"
-#include "engine/astro/moon_elp.h"
 #include "engine/time/duration.h"
 #include "engine/time/kvangle.h"
 #include "engine/time/kvstd.h"
@@ -21,16 +17,7 @@ constexpr double kMoonHalfWindow = 675000;
 constexpr double kArrowDays = 14 * KvTime::UnitsPerDay;
 
 double SecondsOfDay(KvTime wall) {
-  return (wall.Value - KvTime::UnitsPerDay * std::floor(wall.Value / KvTime::UnitsPerDay)) /
-         KvTime::UnitsPerSecond;
-}
-
-// True when the Moon is south of the ecliptic at the instant (Universal
-// Time); with the band's direction it decides which track the Sun takes.
-bool MoonSouthOfEcliptic(KvTime ut) {
-  KvEpoch epoch;
-  SetEpoch(epoch, ut);
-  return MoonGeocentric(ut + epoch.DeltaT).z < 0;
+  return wall.TimeOfDay() / KvTime::UnitsPerSecond;
 }
 
 }  // namespace
@@ -73,8 +60,7 @@ ClockFaceState DescribeClockFace(const TClock& clock, const ClockPaintSettings& 
                                        clock.MoonSetRec[i].Ut, kMoonHalfWindow);
     }
     const bool clockwise = settings.skybandMode == 1;
-    const bool south = MoonSouthOfEcliptic(now);
-    face.outerSun = clockwise == south;
+    face.outerSun = clockwise == settings.moonSouthOfEcliptic;
   }
 
   double untilChange = 0, jump = 0;
@@ -93,7 +79,7 @@ ClockFaceState DescribeClockFace(const TClock& clock, const ClockPaintSettings& 
 
   // Small clocks have no room for the difference.
   if (settings.home != nullptr && settings.clockSize >= 100 &&
-      !IsNear(clock.NowRec.Wall.Value, settings.home->NowRec.Wall.Value, 0.015)) {
+      !IsNear(clock.NowRec.Wall.Value, settings.home->NowRec.Wall.Value, kSameOffsetTolerance)) {
     face.differenceText = FormatDuration(clock.NowRec.Wall - settings.home->NowRec.Wall);
   }
   return face;

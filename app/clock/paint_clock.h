@@ -20,6 +20,9 @@ struct ClockPaintSettings {
   std::uint8_t opacity = 255;
   bool blink = true;    // the change arrow may show (see BlinkFlag)
   int skybandMode = 0;  // 0 none, 1 clockwise, 2 counterclockwise
+  // The Moon's side of the ecliptic at the tick's instant (MoonSouthOfEcliptic):
+  // with the band's direction it decides which track the Sun takes.
+  bool moonSouthOfEcliptic = false;
   const TClock* home = nullptr;
   const TClock* selected = nullptr;
   bool stripHasFocus = false;  // the selected clock's label is highlighted

@@ -1,15 +1,13 @@
 #include "app/explore/explore_tables.h"
 
-#include <cmath>
 #include <cstring>
+#include <optional>
 
-#include "engine/astro/epoch.h"
-#include "engine/astro/solar_time.h"
+#include "engine/astro/sky_quantities.h"
 #include "engine/astro/sun_vsop87.h"
 #include "engine/places/place_text.h"
 #include "engine/time/duration.h"
 #include "engine/time/kvangle.h"
-#include "engine/time/kvstd.h"
 #include "ui/dialogs/datetime_conversion.h"
 
 namespace horavel {
@@ -17,7 +15,6 @@ namespace horavel {
 namespace {
 
 constexpr double kDay = KvTime::UnitsPerDay;
-constexpr double kSameOffset = 0.015;  // KvTime units: a millisecond
 constexpr const char* kNoSunSeries = "(no Sun series)";
 constexpr std::array<const char*, 4> kPhaseNames = {"New Moon", "First Quarter", "Full Moon", "Last Quarter"};
 constexpr std::array<const char*, 4> kSeasonNames = {"March Eqx", "June Sol", "September Eqx",
@@ -72,20 +69,13 @@ void Set(std::vector<ExploreRow>& rows, std::size_t row, std::string left, std::
   rows[row] = {std::move(left), std::move(right), instant};
 }
 
-// The epoch at the explored instant and the observer at the clock's place.
-struct ExploredSky {
-  KvEpoch epoch;
-  KvObserver observer;
-  KvTime tt;
-};
-
-ExploredSky Explored(const ExploreSubject& clock) {
-  ExploredSky sky;
-  SetEpoch(sky.epoch, clock.NowRec.Ut);
-  sky.tt = clock.NowRec.Ut + sky.epoch.DeltaT;
-  SetObserver(sky.observer, sky.epoch, sky.tt, KvAngle::FromArcseconds(clock.Lat),
-              KvAngle::FromArcseconds(clock.Lng));
-  return sky;
+// The time scales, sidereal and solar times at the explored instant and the
+// clock's place; the apparent time from the Sun's transit of the clock's day.
+KvSkyQuantities Explored(const ExploreSubject& clock) {
+  const std::optional<KvTime> sunTransit =
+      clock.Sky ? std::optional<KvTime>(clock.Sky->SunTransitRec.Ut) : std::nullopt;
+  return SkyQuantities(clock.NowRec.Ut, KvAngle::FromArcseconds(clock.Lat),
+                       KvAngle::FromArcseconds(clock.Lng), sunTransit);
 }
 
 void Civil(std::vector<ExploreRow>& rows, const ExploreSubject& clock, const Texts& t) {
@@ -98,8 +88,7 @@ void Civil(std::vector<ExploreRow>& rows, const ExploreSubject& clock, const Tex
     local = "Local Clock Time (Solar Mean Time)";
   } else {
     local = "Local Clock Time (UT" + FormatDuration(now.Standard - now.Ut);
-    if (!IsNear(now.Wall.Value, now.Standard.Value, kSameOffset))
-      local += FormatDuration(now.Wall - now.Standard);
+    if (now.IsDaylight()) local += FormatDuration(now.Wall - now.Standard);
     local += ")";
   }
   Set(rows, 3, local, WithAbbr(t.Long(now.Wall), now));
@@ -115,37 +104,36 @@ void Civil(std::vector<ExploreRow>& rows, const ExploreSubject& clock, const Tex
 
 void Solar(std::vector<ExploreRow>& rows, const ExploreSubject& clock, const Texts& t) {
   const KvZoneTime& now = clock.NowRec;
-  const ExploredSky sky = Explored(clock);
+  const KvSkyQuantities sky = Explored(clock);
   Set(rows, 0, "", WithAbbr(t.Long(now.Wall), now));
   Set(rows, 2, "Universal Time (UT)", t.Long(now.Ut) + " UT");
   Set(rows, 3, LongitudeLabel(clock.Lng), FormatDuration(clock.Lng));
-  Set(rows, 4, "Local Mean Time (UT+Longitude)", t.Long(sky.observer.Lmt) + " LMT");
-  if (!Vsop87Loaded()) {
+  Set(rows, 4, "Local Mean Time (UT+Longitude)", t.Long(sky.Lmt) + " LMT");
+  if (!sky.ApparentTime) {
     Set(rows, 5, "Equation of Time", kNoSunSeries);
     Set(rows, 6, "Local Apparent Time (Solar/Sundial)", kNoSunSeries);
     return;
   }
-  const KvTime apparent = LocalApparentTime(sky.epoch, sky.observer, clock.Sky->SunTransitRec.Ut);
-  Set(rows, 5, "Equation of Time", FormatDuration(apparent - sky.observer.Lmt));
-  Set(rows, 6, "Local Apparent Time (Solar/Sundial)", t.Long(apparent) + " LAT");
+  Set(rows, 5, "Equation of Time", FormatDuration(*sky.EquationOfTime));
+  Set(rows, 6, "Local Apparent Time (Solar/Sundial)", t.Long(*sky.ApparentTime) + " LAT");
 }
 
 void Sidereal(std::vector<ExploreRow>& rows, const ExploreSubject& clock, const Texts& t) {
-  const ExploredSky sky = Explored(clock);
+  const KvSkyQuantities sky = Explored(clock);
   Set(rows, 0, "", WithAbbr(t.Long(clock.NowRec.Wall), clock.NowRec));
-  Set(rows, 2, "Greenwich Sidereal Time", sky.observer.Gmst.HmsText() + " GST");
+  Set(rows, 2, "Greenwich Sidereal Time", sky.Gmst.HmsText() + " GST");
   Set(rows, 3, LongitudeLabel(clock.Lng), FormatDuration(clock.Lng));
-  Set(rows, 4, "Local Sidereal Time (GST+Longitude)", sky.observer.Lmst.HmsText() + " LST");
+  Set(rows, 4, "Local Sidereal Time (GST+Longitude)", sky.Lmst.HmsText() + " LST");
 }
 
 void Astro(std::vector<ExploreRow>& rows, const ExploreSubject& clock, const Texts& t) {
   const KvZoneTime& now = clock.NowRec;
-  const ExploredSky sky = Explored(clock);
+  const KvSkyQuantities sky = Explored(clock);
   Set(rows, 0, "", WithAbbr(t.Long(now.Wall), now));
   Set(rows, 2, "Universal Time (UT)", t.Long(now.Ut) + " UT");
-  Set(rows, 3, "Delta T (\u0394T)", FormatDuration(sky.epoch.DeltaT));
-  Set(rows, 4, "Terrestrial Time (UT+\u0394T)", t.Long(sky.tt) + " TT");
-  Set(rows, 6, "Julian Day Number (UT)", t.Number(now.Ut.Value / kDay - 0.5 + 2451545.0) + " JDN");
+  Set(rows, 3, "Delta T (\u0394T)", FormatDuration(sky.DeltaT));
+  Set(rows, 4, "Terrestrial Time (UT+\u0394T)", t.Long(sky.Tt) + " TT");
+  Set(rows, 6, "Julian Day Number (UT)", t.Number(sky.JulianDay) + " JDN");
 }
 
 void Sun(std::vector<ExploreRow>& rows, const ExploreSubject& clock, const Texts& t) {
@@ -180,7 +168,7 @@ void Moon(std::vector<ExploreRow>& rows, const ExploreSubject& clock, const Text
   const KvZoneTime& now = clock.NowRec;
   const KvSkyDay& sky = *clock.Sky;
   Set(rows, 0, "", t.Day(now.Wall));
-  const double dayStart = now.Wall.Value - (now.Wall.Value - kDay * std::floor(now.Wall.Value / kDay));
+  const double dayStart = now.Wall.TruncatedTo(kDay).Value;
   const auto onDay = [&](const KvZoneTime& r) {
     return dayStart <= r.Wall.Value && r.Wall.Value < dayStart + kDay;
   };

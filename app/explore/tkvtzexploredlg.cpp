@@ -21,7 +21,6 @@
 
 #include "app/explore/explore_editors.h"
 #include "app/clock/tclock.h"
-#include "engine/time/kvstd.h"
 #include "ui/dialogs/datetime_conversion.h"
 #include "ui/dialogs/help_pages.h"
 
@@ -29,7 +28,6 @@ namespace horavel {
 
 namespace {
 
-constexpr double kSameOffset = 0.015;  // KvTime units: a millisecond
 constexpr int kColumnWidth = 208;
 constexpr int kRowHeight = 24;
 const QColor kEventColour(0, 0, 255);
@@ -191,7 +189,7 @@ void TKvTzExploreDlg::Fill(const ExploreSubject& clock) {
   TimeEdt->ShowTime(wall.time());
   Zone1->setText(QString::fromUtf8(shown_.Abbreviation));
   Label2->setText(FormatShortDayName(shown_.Wall));
-  DS->setChecked(!IsNear(shown_.Wall.Value, shown_.Standard.Value, kSameOffset));
+  DS->setChecked(shown_.IsDaylight());
 
   const std::vector<ExploreRow> rows = FillExploreRows(TabControl1->currentIndex(), clock, QLocale());
   const int count = static_cast<int>(rows.size());
@@ -279,9 +277,7 @@ void TKvTzExploreDlg::DateEdtChange(QDate picked) {
 // The explored date at the picked time of day, to the nearest second.
 void TKvTzExploreDlg::TimeEdtChange(QTime picked) {
   if (!filled_ || !picked.isValid()) return;
-  const double wall = shown_.Wall.Value;
-  const double shownSeconds =
-      (wall - KvTime::UnitsPerDay * std::floor(wall / KvTime::UnitsPerDay)) / KvTime::UnitsPerSecond;
+  const double shownSeconds = shown_.Wall.TimeOfDay() / KvTime::UnitsPerSecond;
   const double seconds = std::floor(picked.msecsSinceStartOfDay() / 1000.0 - shownSeconds + 0.5);
   if (seconds != 0) emit InstantPicked(shown_.Ut + seconds * KvTime::UnitsPerSecond);
 }

@@ -9,6 +9,7 @@
 
 #include "app/clock/paint_clock.h"
 #include "app/files/atomic_file.h"
+#include "engine/astro/moon_elp.h"
 #include "engine/zoneinfo/resolve.h"
 
 namespace horavel {
@@ -77,6 +78,7 @@ bool RenderStripToPng(const StripRenderRequest& request, const std::filesystem::
   // The picture of the present: the arrow blinks with the seconds.
   paint.blink = BlinkFlag(at, true);
   paint.skybandMode = request.skyband;
+  paint.moonSouthOfEcliptic = request.skyband != 0 && MoonSouthOfEcliptic(at);
   const auto clockAt = [&](int index) {
     return index >= 0 && index < static_cast<int>(clocks.size()) ? clocks[index].get() : nullptr;
   };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/time/kvangle.h"
+
 namespace horavel {
 
 namespace {
@@ -143,10 +145,12 @@ bool SetSettingsKey(Settings& settings, std::string_view keyText, std::string_vi
   }
   const auto number = ParseNumber(value);
   if (name == "LAT") {
-    if (!number || std::fabs(*number) > 324000) return bad("expected arc-seconds from -324000 to 324000");
+    if (!number || std::fabs(*number) > KvAngle::ArcsecondsPerQuarterTurn)
+      return bad("expected arc-seconds from -324000 to 324000");
     clock.latitude = *number;
   } else if (name == "LNG") {
-    if (!number || std::fabs(*number) > 648000) return bad("expected arc-seconds from -648000 to 648000");
+    if (!number || std::fabs(*number) > KvAngle::ArcsecondsPerHalfTurn)
+      return bad("expected arc-seconds from -648000 to 648000");
     clock.longitude = *number;
   } else {
     if (!number || std::fabs(*number) > 100000) return bad("expected metres from -100000 to 100000");

@@ -15,6 +15,7 @@
 #include "app/strip/strip_sort.h"
 #include "app/strip/tmainwindow.h"
 #include "app/strip/window_shape.h"
+#include "engine/astro/moon_elp.h"
 #include "engine/time/duration.h"
 #include "engine/time/kvstd.h"
 #include "engine/zoneinfo/resolve.h"
@@ -23,8 +24,6 @@
 namespace horavel {
 
 namespace {
-
-constexpr double kSameOffset = 0.015;  // KvTime units: a millisecond
 
 QString Utf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -62,7 +61,7 @@ void TMainWindow::RefreshClocks() {
     if (&clock == HomeClock) TrayIcon1->setToolTip(HomeHint(clock, r));
     if (clock.AnnouncedRec.Ut.IsNever()) {
       clock.SkyYear = kSkyRecomputeAll;
-    } else if (!IsNear(clock.AnnouncedRec.Offset(), r.Offset(), kSameOffset) ||
+    } else if (!IsNear(clock.AnnouncedRec.Offset(), r.Offset(), kSameOffsetTolerance) ||
                std::strcmp(clock.AnnouncedRec.Abbreviation, r.Abbreviation) != 0) {
       announcement.Add(clock.Name);
     }
@@ -96,7 +95,7 @@ void TMainWindow::RefreshClocks() {
   }
   if (exploreVisible && SelectedClock) ExploreDlg->FillExploreTables(*SelectedClock);
 
-  ComposeStrip(BlinkFlag(shown, showingNow));
+  ComposeStrip(shown, BlinkFlag(shown, showingNow));
   shape_->Update(StripBitmap);
   update();
 
@@ -107,12 +106,14 @@ void TMainWindow::RefreshClocks() {
   }
 }
 
-void TMainWindow::ComposeStrip(bool blink) {
+void TMainWindow::ComposeStrip(KvTime shown, bool blink) {
   ClockPaintSettings paint;
   paint.clockSize = ClockSize;
   paint.opacity = Opacity;
   paint.blink = blink;
   paint.skybandMode = SkybandMode;
+  // Once for all clocks: they all show the same instant.
+  paint.moonSouthOfEcliptic = SkybandMode != 0 && MoonSouthOfEcliptic(shown);
   paint.home = HomeClock;
   paint.selected = SelectedClock;
   paint.stripHasFocus = isActiveWindow();

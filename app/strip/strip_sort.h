@@ -11,6 +11,8 @@
 #include <functional>
 #include <span>
 
+#include "engine/time/kvangle.h"
+
 namespace horavel {
 
 enum SortModes : int {
@@ -53,13 +55,12 @@ int CompareByName(const Clock* a, const Clock* b) {
 template <class Clock>
 void PivotAroundHome(std::span<Clock*> clocks, const Clock* home) {
   if (!home || clocks.empty()) return;
-  constexpr double kHalfTurn = 648000.0;
   for (std::size_t moved = 0; moved < clocks.size(); ++moved) {
-    if (clocks.front() == home || clocks.front()->Lng - home->Lng >= -kHalfTurn) break;
+    if (clocks.front() == home || clocks.front()->Lng - home->Lng >= -KvAngle::ArcsecondsPerHalfTurn) break;
     std::rotate(clocks.begin(), clocks.begin() + 1, clocks.end());
   }
   for (std::size_t moved = 0; moved < clocks.size(); ++moved) {
-    if (clocks.back() == home || clocks.back()->Lng - home->Lng < kHalfTurn) break;
+    if (clocks.back() == home || clocks.back()->Lng - home->Lng < KvAngle::ArcsecondsPerHalfTurn) break;
     std::rotate(clocks.rbegin(), clocks.rbegin() + 1, clocks.rend());
   }
 }

@@ -212,7 +212,7 @@ class TMainWindow : public QWidget {
   void ApplyStayOnTop();
   void SecondsTimerTimeout();
   void ScheduleNextTick();
-  void ComposeStrip(bool blink);
+  void ComposeStrip(KvTime shown, bool blink);
   void FinishTzCheck(const TzCheckResult& result);
   int PositionOf(const TClock* clock) const;
   void SetSkybandMode(int mode);

@@ -16,7 +16,7 @@ struct KvXyz {
 namespace astro {
 // Light time for one astronomical unit, in days (IAU 1976: 499.004782 s).
 constexpr double kLightTimeDaysPerAu = 0.005775518304412127;
-constexpr double kLightTimeUnitsPerAu = kLightTimeDaysPerAu * 1296000.0;
+constexpr double kLightTimeUnitsPerAu = kLightTimeDaysPerAu * KvTime::UnitsPerDay;
 // Earth's equatorial radius 6378140 m in astronomical units of 149597870000 m.
 constexpr double kEarthRadiusAu = 4.263523270752451e-05;
 constexpr double kEarthRadiusMetres = 6378140.0;

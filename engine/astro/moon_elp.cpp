@@ -1,7 +1,6 @@
 #include "engine/astro/moon_elp.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "engine/astro/sun_vsop87.h"
 
@@ -93,7 +92,6 @@ constexpr MoonTerm kLatitude[] = {
     {4, 0, 1, -1, 132, 0},    {1, 0, -1, -1, -119, 0},  {4, -1, 0, -1, 115, 0},   {2, -2, 0, 1, 107, 0},
 };
 
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 constexpr double kMetresToAu = 6.684587153547039e-12;
 // Mean synodic month, 29.530588853 days, in KvTime units.
 constexpr double kSynodicMonth = 38271643.153488;
@@ -118,7 +116,7 @@ struct Multiples {
 // An element in degrees, reduced to radians in [0, 2π).
 double ElementRadians(double degrees) {
   const double reduced = std::fmod(degrees, 360.0);
-  return (reduced < 0.0 ? reduced + 360.0 : reduced) * kRadiansPerDegree;
+  return (reduced < 0.0 ? reduced + 360.0 : reduced) * KvAngle::RadiansPerDegree;
 }
 
 }  // namespace
@@ -135,7 +133,7 @@ std::span<const MoonTerm> MoonLatitudeTerms() {
 // factor E. The arguments' sines and cosines are products of the multiples of
 // the four elements, which is exact to rounding and spares 120 evaluations.
 KvXyz MoonGeocentric(KvTime t) {
-  const double T = (t.Value / KvTime::UnitsPerDay - 0.5) / 36525.0;
+  const double T = t.JulianCenturies();
   const double T2 = T * T, T3 = T2 * T, T4 = T3 * T;
   const double lp =
       ElementRadians(218.3164591 + 481267.88134236 * T - 0.0013268 * T2 + T3 / 538841.0 - T4 / 65194000.0);
@@ -146,9 +144,9 @@ KvXyz MoonGeocentric(KvTime t) {
       ElementRadians(134.9634114 + 477198.8676313 * T + 0.0089970 * T2 + T3 / 69699.0 - T4 / 14712000.0);
   const double f =
       ElementRadians(93.2720993 + 483202.0175273 * T - 0.0034029 * T2 - T3 / 3526000.0 + T4 / 863310000.0);
-  const double a1 = (119.75 + 131.849 * T) * kRadiansPerDegree;
-  const double a2 = (53.09 + 479264.290 * T) * kRadiansPerDegree;
-  const double a3 = (313.45 + 481266.484 * T) * kRadiansPerDegree;
+  const double a1 = (119.75 + 131.849 * T) * KvAngle::RadiansPerDegree;
+  const double a2 = (53.09 + 479264.290 * T) * KvAngle::RadiansPerDegree;
+  const double a3 = (313.45 + 481266.484 * T) * KvAngle::RadiansPerDegree;
   const double e = 1.0 - 0.002516 * T - 0.0000074 * T2;
   const double eFactor[3] = {1.0, e, e * e};
 
@@ -185,11 +183,16 @@ KvXyz MoonGeocentric(KvTime t) {
   sb += -2235.0 * std::sin(lp) + 382.0 * std::sin(a3) + 175.0 * std::sin(a1 - f) + 175.0 * std::sin(a1 + f) +
         127.0 * std::sin(lp - mp) - 115.0 * std::sin(lp + mp);
 
-  const double lambda = lp + sl * 1e-6 * kRadiansPerDegree;
-  const double beta = sb * 1e-6 * kRadiansPerDegree;
+  const double lambda = lp + sl * 1e-6 * KvAngle::RadiansPerDegree;
+  const double beta = sb * 1e-6 * KvAngle::RadiansPerDegree;
   const double distance = (385000560.0 + sr) * kMetresToAu;
   return Scale({std::cos(beta) * std::cos(lambda), std::cos(beta) * std::sin(lambda), std::sin(beta)},
                distance);
+}
+
+// The latitude has the sign of the ecliptic z of the position at TT.
+bool MoonSouthOfEcliptic(KvTime ut) {
+  return MoonGeocentric(ut + ut.DeltaT()).z < 0;
 }
 
 // 2.3963" at one astronomical unit: the Moon's radius 1737.4 km seen from

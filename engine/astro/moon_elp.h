@@ -25,6 +25,9 @@ std::span<const MoonTerm> MoonLatitudeTerms();
 // The Moon's geocentric position in the ecliptic frame of the mean equinox of
 // the date, in astronomical units, at the Terrestrial Time t.
 KvXyz MoonGeocentric(KvTime t);
+// True when the Moon's geocentric ecliptic latitude is negative (south of the
+// ecliptic) at the Universal Time ut.
+bool MoonSouthOfEcliptic(KvTime ut);
 
 class KvMoon : public KvxyzObj {
  public:

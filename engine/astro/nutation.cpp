@@ -73,10 +73,6 @@ constexpr NutationTerm kTerms[] = {
     {2, -1, 0, 2, 2, -3, 0, 0, 0},
 };
 
-double Centuries(KvTime t) {
-  return (t.Value / KvTime::UnitsPerDay - 0.5) / 36525.0;
-}
-
 }  // namespace
 
 std::span<const NutationTerm> NutationTerms() {
@@ -88,7 +84,7 @@ KvAngle MeanObliquity(KvTime t) {
   static const KvAngle atJ2000 = KvAngle::FromArcseconds(84381.448);
   if (IsNear(t.Value, KvTime::J2000().Value, 15.0)) return atJ2000;
   static constexpr double c[] = {84381.448, -46.815, -0.00059, 0.001813};
-  return KvAngle::FromArcseconds(Polynomial(Centuries(t), c, 3));
+  return KvAngle::FromArcseconds(Polynomial(t.JulianCenturies(), c, 3));
 }
 
 // Meeus, Astronomical Algorithms, chapter 22: the fundamental arguments in
@@ -96,7 +92,7 @@ KvAngle MeanObliquity(KvTime t) {
 // 0.0001". The multiples -2..3 of each argument are formed once, so every
 // term costs one sine-cosine pair.
 void Nutation(KvTime t, KvAngle& dpsi, KvAngle& deps) {
-  const double T = Centuries(t);
+  const double T = t.JulianCenturies();
   const double T2 = T * T, T3 = T2 * T;
   const double args[5] = {
       297.85036 + 445267.11148 * T - 0.0019142 * T2 + T3 / 189474.0,  // D
@@ -107,7 +103,7 @@ void Nutation(KvTime t, KvAngle& dpsi, KvAngle& deps) {
   };
   double multiples[5][6];  // multiples[i][k + 2] = k × args[i] in arc-seconds
   for (int i = 0; i < 5; ++i) {
-    for (int k = -2; k <= 3; ++k) multiples[i][k + 2] = k * args[i] * 3600.0;
+    for (int k = -2; k <= 3; ++k) multiples[i][k + 2] = k * args[i] * KvAngle::ArcsecondsPerDegree;
   }
   double psi = 0.0, eps = 0.0;
   for (const NutationTerm& term : kTerms) {

@@ -57,7 +57,8 @@ bool TransitStep(const Sample& s, int direction, KvTime& t) {
 }
 
 // Moves t by side × the hour angle H0 at which the body stands at altitude h:
-// cos H0 = (sin h - sin φ sin δ) / (cos φ cos δ). False when there is none.
+// cos H0 = (sin h - sin φ sin δ) / (cos φ cos δ) (Meeus, Astronomical
+// Algorithms, eq. 15.1). False when there is none.
 bool HourAngleStep(const Sample& s, int side, KvTime& t) {
   const KvAngle dec = Declination(s.v);
   const KvAngle& lat = s.observer.Lat;

@@ -18,13 +18,9 @@ constexpr double kHalfDay = KvTime::UnitsPerDay / 2.0;
 // dropped rather than kept for ever.
 constexpr size_t kMaxKeptPeriods = 64;
 
-double FloorMod(double a, double m) {
-  return a - m * std::floor(a / m);
-}
-
 // Phase, rise and set times are shown to the minute, truncated.
 KvTime TruncateToMinute(KvTime t) {
-  return t - FloorMod(t.Value, KvTime::UnitsPerMinute);
+  return t.TruncatedTo(KvTime::UnitsPerMinute);
 }
 
 // The Universal Time of a search result in Terrestrial Time.
@@ -58,7 +54,8 @@ std::array<std::optional<KvTime>, 4> SearchSeasons(int year) {
   const KvSun sun;
   KvTime t = KvTime::FromDate(year, 1, 1.0);
   for (int i = 0; i < 4; ++i) {
-    if (!sun.FindApparentLongitude(KvAngle::FromArcseconds(i * 324000.0), 1, t)) break;
+    if (!sun.FindApparentLongitude(KvAngle::FromArcseconds(i * KvAngle::ArcsecondsPerQuarterTurn), 1, t))
+      break;
     result[i] = TruncateToMinute(UtOf(t));  // the search's extra half minute makes this the nearest minute
   }
   return result;
@@ -71,7 +68,7 @@ std::array<std::optional<KvTime>, 8> SearchPhases(int year, int month) {
   KvTime t = KvTime::FromDate(year, month, 1.0);
   if (!moon.FindPhase(KvAngle::Deg270(), -1, t)) return result;
   for (int i = 0; i < 8; ++i) {
-    if (!moon.FindPhase(KvAngle::FromArcseconds((i % 4) * 324000.0), 1, t)) break;
+    if (!moon.FindPhase(KvAngle::FromArcseconds((i % 4) * KvAngle::ArcsecondsPerQuarterTurn), 1, t)) break;
     result[i] = TruncateToMinute(UtOf(t));
   }
   return result;
@@ -210,7 +207,7 @@ void UpdateSky(KvSkyDay& sky, double latArcsec, double lngArcsec, std::string_vi
   SetEpoch(epoch, now.Ut);
   const DaySearch search{epoch, KvAngle::FromArcseconds(latArcsec), KvAngle::FromArcseconds(lngArcsec),
                          clock};
-  const KvTime midnight = now.Wall - FloorMod(now.Wall.Value, kDay);
+  const KvTime midnight = now.Wall.TruncatedTo(kDay);
   if (Vsop87Loaded()) {
     SunOfTheDay(sky, search, midnight);
   } else {

@@ -1,7 +1,6 @@
 #include "engine/astro/solar_time.h"
 
-#include <cmath>
-
+#include "engine/astro/riseset.h"
 #include "engine/astro/sun_vsop87.h"
 
 namespace horavel {
@@ -11,10 +10,16 @@ KvTime LocalApparentTime(const KvEpoch& epoch, const KvObserver& observer, KvTim
   const KvXyz v = EquatorialToHourAngle(KvSun().ApparentDirection(epoch, observer, distance), observer.Last);
   const double hourAngle = sunTransitUt < observer.Ut ? KvAngle::FromXY(v.y, v.x).ToArcseconds()
                                                       : -KvAngle::FromXY(-v.y, v.x).ToArcseconds();
-  const double transitLmt = sunTransitUt.Value + observer.Lng.ToSignedArcseconds();
-  const double meanNoon = KvTime::UnitsPerDay * std::floor(transitLmt / KvTime::UnitsPerDay) + 648000.0;
-  const double apparent = meanNoon + hourAngle;
-  return KvTime(KvTime::UnitsPerSecond * std::floor(apparent / KvTime::UnitsPerSecond));
+  const KvTime transitLmt = sunTransitUt + observer.Lng.ToSignedArcseconds();
+  const KvTime meanNoon = transitLmt.TruncatedTo(KvTime::UnitsPerDay) + KvTime::UnitsPerDay / 2.0;
+  return (meanNoon + hourAngle).TruncatedTo(KvTime::UnitsPerSecond);
+}
+
+KvTime SunTransitNearMeanNoon(const KvEpoch& epoch, const KvObserver& observer) {
+  const KvTime noon = observer.Lmt.TruncatedTo(KvTime::UnitsPerDay) + KvTime::UnitsPerDay / 2.0;
+  KvTime transit = noon - observer.Lng.ToSignedArcseconds() + epoch.DeltaT;
+  FindTransit(KvSun(), epoch, observer.Lat, observer.Lng, StandardAltitude(), true, 0, transit);
+  return transit - epoch.DeltaT;
 }
 
 }  // namespace horavel

@@ -14,4 +14,9 @@ namespace horavel {
 // observer's Lmt.
 KvTime LocalApparentTime(const KvEpoch& epoch, const KvObserver& observer, KvTime sunTransitUt);
 
+// The Sun's upper transit (Universal Time) nearest local mean noon of the
+// observer's local mean date, searched from that noon with the epoch of the
+// day. Needs the Sun's series.
+KvTime SunTransitNearMeanNoon(const KvEpoch& epoch, const KvObserver& observer);
+
 }  // namespace horavel

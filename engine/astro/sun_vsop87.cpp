@@ -3,10 +3,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <memory>
 
 #include "engine/astro/nutation.h"
+#include "engine/io/line_source.h"
 
 namespace horavel {
 
@@ -70,7 +70,6 @@ Tables& Vsop() {
 }
 int tablesGeneration = 0;
 
-constexpr double kArcsecondsPerRadian = 206264.80624709636;
 // One tropical year of 365.2421988 days in KvTime units.
 constexpr double kTropicalYear = 473353889.6448;
 // About three seconds of time as a fraction of a turn of longitude.
@@ -94,28 +93,27 @@ bool ReadNumbers(std::string_view text, double (&out)[3]) {
 
 }  // namespace
 
-int LoadVsop87(const std::filesystem::path& path, std::vector<Vsop87Problem>* problems) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return -1;
-  const auto report = [problems](int line, std::string what) {
-    if (problems) problems->push_back({line, std::move(what)});
+int LoadVsop87(const std::filesystem::path& path, std::vector<KvLoadProblem>* problems) {
+  FileLines lines(path);
+  if (!lines.Open()) return -1;
+  const std::string file = path.filename().string();
+  const auto report = [&](int line, std::string what) {
+    if (problems) problems->push_back({file, line, std::move(what)});
   };
   auto fresh = std::make_unique<Tables>();
   int terms = 0, extra = 0, firstExtraLine = 0, lineNumber = 0;
   bool usedTermsReadable = true;
-  std::string line;
-  while (std::getline(in, line)) {
-    ++lineNumber;
-    if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::string_view line;
+  while (lines.Next(line)) {
+    lineNumber = lines.Number();
     if (line.size() >= 2 && line[1] == 'V') continue;  // a series header
-    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
     if (terms >= kVsop87Terms) {
       if (extra++ == 0) firstExtraLine = lineNumber;
       continue;
     }
     double numbers[3];
-    if (line.size() > 80 && ReadNumbers(std::string_view(line).substr(80), numbers)) {
+    if (line.size() > 80 && ReadNumbers(line.substr(80), numbers)) {
       fresh->A[terms] = numbers[0];
       fresh->B[terms] = numbers[1];
       fresh->C[terms] = numbers[2];
@@ -184,8 +182,8 @@ double Millennia(KvTime t) {
 KvXyz EarthHeliocentric(KvTime t, double* radiusAu) {
   const double tau = Millennia(t);
   if (radiusAu) *radiusAu = Evaluate(kR, tau);
-  const KvAngle l = KvAngle::FromArcseconds(Evaluate(kL, tau) * kArcsecondsPerRadian);
-  const KvAngle b = KvAngle::FromArcseconds(Evaluate(kB, tau) * kArcsecondsPerRadian);
+  const KvAngle l = KvAngle::FromArcseconds(Evaluate(kL, tau) * KvAngle::ArcsecondsPerRadian);
+  const KvAngle b = KvAngle::FromArcseconds(Evaluate(kB, tau) * KvAngle::ArcsecondsPerRadian);
   return {b.Cos * l.Cos, b.Cos * l.Sin, b.Sin};
 }
 

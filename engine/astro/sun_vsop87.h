@@ -9,13 +9,9 @@
 #include <vector>
 
 #include "engine/astro/body.h"
+#include "engine/io/kvloadproblem.h"
 
 namespace horavel {
-
-struct Vsop87Problem {
-  int line = 0;  // 1-based line of the file; 0 for the file as a whole
-  std::string what;
-};
 
 // Number of term lines of the VSOP87D series of the Earth.
 constexpr int kVsop87Terms = 2425;
@@ -23,9 +19,10 @@ constexpr int kVsop87Terms = 2425;
 // Reads the series file into the process-wide tables. Returns 0 when the file
 // was read, -1 when it cannot be opened (the tables stay as they were). Term
 // lines beyond 2425, lines whose numbers cannot be read and a short file are
-// reported in problems. The new terms replace the tables only when they hold
+// reported in problems, under the file's name (line 0: the file as a whole).
+// The new terms replace the tables only when they hold
 // every term the evaluation uses; otherwise the tables stay as they were.
-int LoadVsop87(const std::filesystem::path& path, std::vector<Vsop87Problem>* problems = nullptr);
+int LoadVsop87(const std::filesystem::path& path, std::vector<KvLoadProblem>* problems = nullptr);
 // True when a series is loaded; without one every Sun-dependent search
 // reports nothing rather than searching.
 bool Vsop87Loaded();

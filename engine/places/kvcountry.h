@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/places/text_file.h"
+#include "engine/io/kvloadproblem.h"
+#include "engine/io/line_source.h"
 
 namespace horavel {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <numbers>
 #include <optional>
 
 #include "engine/places/constellations.h"
@@ -212,12 +211,12 @@ std::string FlamsteedDesignation(const KvV50& star) {
 }
 
 double RightAscensionDegrees(const std::array<double, 3>& xyz) {
-  const double degrees = std::atan2(xyz[1], xyz[0]) * 180.0 / std::numbers::pi;
+  const double degrees = std::atan2(xyz[1], xyz[0]) * KvAngle::DegreesPerRadian;
   return degrees < 0 ? degrees + 360.0 : degrees;
 }
 
 double DeclinationDegrees(const std::array<double, 3>& xyz) {
-  return std::atan2(xyz[2], std::hypot(xyz[0], xyz[1])) * 180.0 / std::numbers::pi;
+  return std::atan2(xyz[2], std::hypot(xyz[0], xyz[1])) * KvAngle::DegreesPerRadian;
 }
 
 }  // namespace horavel

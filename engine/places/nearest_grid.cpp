@@ -10,10 +10,11 @@
 namespace horavel {
 
 int NearestGridCell(double latitude, double longitude, int width, int height) {
-  int column = static_cast<int>(std::floor(width * (longitude / 1296000.0 + 0.5))) % width;
+  int column = static_cast<int>(std::floor(width * (longitude / KvAngle::ArcsecondsPerTurn + 0.5))) % width;
   if (column < 0) column += width;
   const int row =
-      std::clamp(static_cast<int>(std::floor((0.5 - latitude / 648000.0) * height)), 0, height - 1);
+      std::clamp(static_cast<int>(std::floor((0.5 - latitude / KvAngle::ArcsecondsPerHalfTurn) * height)), 0,
+                 height - 1);
   return row * width + column;
 }
 
@@ -33,20 +34,20 @@ std::vector<std::int32_t> BuildNearestGeonameGrid(const std::vector<KvGeoname>& 
   // Squared chord from each cell's centre to its place; infinite while it has none.
   std::vector<double> distance(grid.size(), std::numeric_limits<double>::infinity());
 
-  const double reachAngle = kNearestGridReach * kRadiansPerArcsecond;
+  const double reachAngle = kNearestGridReach * KvAngle::RadiansPerArcsecond;
   const double reach = 2.0 - 2.0 * std::cos(reachAngle);    // squared chord
   const double cellWidth = 2.0 * std::numbers::pi / width;  // radians of longitude
   std::vector<double> rowLatitude(height), rowCos(height), rowSin(height);
   for (int r = 0; r < height; ++r) {
-    rowLatitude[r] = (90.0 - (r + 0.5) * 180.0 / height) * 3600.0;
-    rowCos[r] = std::cos(rowLatitude[r] * kRadiansPerArcsecond);
-    rowSin[r] = std::sin(rowLatitude[r] * kRadiansPerArcsecond);
+    rowLatitude[r] = (90.0 - (r + 0.5) * 180.0 / height) * KvAngle::ArcsecondsPerDegree;
+    rowCos[r] = std::cos(rowLatitude[r] * KvAngle::RadiansPerArcsecond);
+    rowSin[r] = std::sin(rowLatitude[r] * KvAngle::RadiansPerArcsecond);
   }
   std::vector<double> columnCos(width), columnSin(width);
   for (int c = 0; c < width; ++c) {
-    const double longitude = (-180.0 + (c + 0.5) * 360.0 / width) * 3600.0;
-    columnCos[c] = std::cos(longitude * kRadiansPerArcsecond);
-    columnSin[c] = std::sin(longitude * kRadiansPerArcsecond);
+    const double longitude = (-180.0 + (c + 0.5) * 360.0 / width) * KvAngle::ArcsecondsPerDegree;
+    columnCos[c] = std::cos(longitude * KvAngle::RadiansPerArcsecond);
+    columnSin[c] = std::sin(longitude * KvAngle::RadiansPerArcsecond);
   }
 
   for (int index = static_cast<int>(places.size()) - 1; index >= 0; --index) {
@@ -57,7 +58,7 @@ std::vector<std::int32_t> BuildNearestGeonameGrid(const std::vector<KvGeoname>& 
     const int homeColumn = home % width;
 
     // Columns either side of the place's own that can hold cells within reach.
-    const double cosLatitude = std::cos(place.Latitude * kRadiansPerArcsecond);
+    const double cosLatitude = std::cos(place.Latitude * KvAngle::RadiansPerArcsecond);
     int halfSpan = width;
     if (std::sin(reachAngle) < cosLatitude) {
       halfSpan = static_cast<int>(std::asin(std::sin(reachAngle) / cosLatitude) / cellWidth + 0.5) + 1;

@@ -15,7 +15,7 @@ double SquaredChord(const std::array<double, 3>& a, const std::array<double, 3>&
 }
 
 double SquaredChordOf(double arcseconds) {
-  return 2.0 - 2.0 * std::cos(arcseconds * kRadiansPerArcsecond);
+  return 2.0 - 2.0 * std::cos(arcseconds * KvAngle::RadiansPerArcsecond);
 }
 
 bool GridHoldsPlaceAround(const std::vector<std::int32_t>& grid, int width, int height, double latitude,
@@ -26,8 +26,8 @@ bool GridHoldsPlaceAround(const std::vector<std::int32_t>& grid, int width, int 
     const int cell = static_cast<int>(value) % size;
     return cell < 0 ? cell + size : cell;
   };
-  const int r = wrap(height / 2.0 - latitude / 648000.0 * height, height);
-  const int c = wrap(width / 2.0 + longitude / 1296000.0 * width, width);
+  const int r = wrap(height / 2.0 - latitude / KvAngle::ArcsecondsPerHalfTurn * height, height);
+  const int c = wrap(width / 2.0 + longitude / KvAngle::ArcsecondsPerTurn * width, width);
   for (const int row : {r, (r + 1) % height}) {
     for (const int column : {c, (c + 1) % width}) {
       if (grid[static_cast<std::size_t>(row) * width + column] >= 0) return true;

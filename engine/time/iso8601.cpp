@@ -97,12 +97,12 @@ std::optional<IsoTime> ParseIsoTime(std::string_view text) {
 }
 
 std::string FormatIsoLocal(KvTime time) {
-  const double dayStart = std::floor(time.Value / KvTime::UnitsPerDay) * KvTime::UnitsPerDay;
-  long long seconds = static_cast<long long>(std::floor((time.Value - dayStart) / KvTime::UnitsPerSecond));
+  const KvTime dayStart = time.TruncatedTo(KvTime::UnitsPerDay);
+  long long seconds = static_cast<long long>(std::floor(time.TimeOfDay() / KvTime::UnitsPerSecond));
   if (seconds > 86399) seconds = 86399;  // guards rounding right below midnight
   int year, month;
   double day;
-  KvTime(dayStart + KvTime::UnitsPerDay / 2).ToDate(year, month, day, kCalendarGregorian);
+  (dayStart + KvTime::UnitsPerDay / 2).ToDate(year, month, day, kCalendarGregorian);
   char text[48];
   std::snprintf(text, sizeof text, "%s%04d-%02d-%02dT%02lld:%02lld:%02lld", year < 0 ? "-" : "",
                 year < 0 ? -year : year, month, static_cast<int>(day), seconds / 3600, seconds / 60 % 60,
@@ -110,7 +110,9 @@ std::string FormatIsoLocal(KvTime time) {
   return text;
 }
 
-std::string FormatIsoUt(KvTime time) { return FormatIsoLocal(time) + "Z"; }
+std::string FormatIsoUt(KvTime time) {
+  return FormatIsoLocal(time) + "Z";
+}
 
 std::string FormatIsoDate(KvTime time) {
   const std::string text = FormatIsoLocal(time);

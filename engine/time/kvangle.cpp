@@ -2,15 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 
 #include "engine/time/kvstd.h"
 
 namespace horavel {
 
 namespace {
-
-constexpr double kRadiansPerArcsecond = std::numbers::pi / 648000.0;
 
 // Splits a whole, non-negative count of seconds into d/h, m, s.
 struct Sexagesimal {
@@ -51,7 +48,7 @@ const KvAngle& KvAngle::Deg270() {
 }
 
 KvAngle KvAngle::FromArcseconds(double arcseconds) {
-  const double radians = arcseconds * kRadiansPerArcsecond;
+  const double radians = arcseconds * RadiansPerArcsecond;
   return {std::cos(radians), std::sin(radians)};
 }
 
@@ -87,7 +84,7 @@ double KvAngle::ToArcseconds() const {
 }
 
 double KvAngle::ToSignedArcseconds() const {
-  return std::atan2(Sin, Cos) / kRadiansPerArcsecond;
+  return std::atan2(Sin, Cos) / RadiansPerArcsecond;
 }
 
 KvAngle& KvAngle::Add(const KvAngle& b) {
@@ -127,7 +124,7 @@ bool KvAngle::IsWithin(const KvAngle& b, const KvAngle& limit) const {
 // so 10° 59' 59.5" carries into 11° 0' 0".
 std::string KvAngle::DmsText() const {
   long long s = RoundHalfUp(ToArcseconds());
-  if (s >= 1296000) s = 0;
+  if (s >= static_cast<long long>(ArcsecondsPerTurn)) s = 0;
   const Sexagesimal p = Split(s);
   char text[48];
   std::snprintf(text, sizeof text, "%lld\u00b0 %lld' %lld\"", p.units, p.minutes, p.seconds);
@@ -136,7 +133,8 @@ std::string KvAngle::DmsText() const {
 
 std::string KvAngle::SignedDmsText(std::string_view letters) const {
   long long s = RoundHalfUp(ToSignedArcseconds());
-  if (s > 647999) s = -648000;  // +180° prints as -180°
+  const auto halfTurn = static_cast<long long>(ArcsecondsPerHalfTurn);
+  if (s >= halfTurn) s = -halfTurn;  // +180° prints as -180°
   const bool negative = s < 0;
   const Sexagesimal p = Split(negative ? -s : s);
   char text[48];
@@ -160,7 +158,7 @@ std::string KvAngle::HmsText() const {
 }
 
 std::string KvAngle::DegreesText(std::string_view letters) const {
-  long long d = RoundHalfUp(ToSignedArcseconds() / 3600.0);
+  long long d = RoundHalfUp(ToSignedArcseconds() / ArcsecondsPerDegree);
   if (d == 180) d = -180;
   char text[24];
   if (letters.size() >= 2) {
@@ -174,9 +172,8 @@ std::string KvAngle::DegreesText(std::string_view letters) const {
 // Meeus, Astronomical Algorithms, eq. 12.4, written in Julian centuries T of
 // UT since J2000.0 (360.98564736629° a day is 13185000.770053742° a century).
 KvAngle MeanSiderealTime(KvTime ut) {
-  const double t = (ut.Value / KvTime::UnitsPerDay - 0.5) / 36525.0;
   static constexpr double c[] = {280.46061837, 13185000.770053742, 0.000387933, -2.5833118057349522e-8};
-  return KvAngle::FromArcseconds(Polynomial(t, c, 3) * 3600.0);
+  return KvAngle::FromArcseconds(Polynomial(ut.JulianCenturies(), c, 3) * KvAngle::ArcsecondsPerDegree);
 }
 
 KvAngle SiderealTime(KvTime ut, const KvAngle& correction, double factor) {

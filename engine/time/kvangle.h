@@ -8,6 +8,7 @@
 // units are the same number.
 #pragma once
 
+#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,7 +25,17 @@ class KveISPOLAR : public std::domain_error {
 };
 
 struct KvAngle {
+  // The angle units of the program, in arc-seconds; an hour is the angle of
+  // one hour of the Earth's rotation (15°), as in right ascension.
   static constexpr double ArcsecondsPerTurn = 1296000.0;
+  static constexpr double ArcsecondsPerHalfTurn = 648000.0;
+  static constexpr double ArcsecondsPerQuarterTurn = 324000.0;
+  static constexpr double ArcsecondsPerHour = 54000.0;
+  static constexpr double ArcsecondsPerDegree = 3600.0;
+  static constexpr double RadiansPerArcsecond = std::numbers::pi / ArcsecondsPerHalfTurn;
+  static constexpr double ArcsecondsPerRadian = ArcsecondsPerHalfTurn / std::numbers::pi;
+  static constexpr double RadiansPerDegree = std::numbers::pi / 180.0;
+  static constexpr double DegreesPerRadian = 180.0 / std::numbers::pi;
 
   double Cos = 0.0;
   double Sin = 0.0;

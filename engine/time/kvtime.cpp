@@ -16,7 +16,7 @@ constexpr double kMjdOfEpoch = 51544.0;
 }  // namespace
 
 const KvTime& KvTime::J2000() {
-  static const KvTime instance(648000.0);
+  static const KvTime instance(UnitsPerDay / 2.0);
   return instance;
 }
 
@@ -41,10 +41,9 @@ KvTime KvTime::FromDate(int year, int month, double day, int calendar) {
     year -= 1;
   }
   double n = d + std::floor(year / 4.0) + 365.0 * year + (153 * month - 457) / 5 - 678884.0;
-  const bool gregorian =
-      calendar == kCalendarGregorian ||
-      (calendar == kCalendarAutomatic &&
-       (year > 1582 || (year == 1582 && month > 10) || (year == 1582 && month == 10 && d >= 15)));
+  const bool gregorian = calendar == kCalendarGregorian ||
+                         (calendar == kCalendarAutomatic && (year > 1582 || (year == 1582 && month > 10) ||
+                                                             (year == 1582 && month == 10 && d >= 15)));
   // Floor division: identical to truncation for the years after 0 that the
   // automatic calendar reaches, and keeps proleptic Gregorian dates before
   // year 0 consistent with ToDate.
@@ -52,8 +51,8 @@ KvTime KvTime::FromDate(int year, int month, double day, int calendar) {
   return KvTime((n + fraction - kMjdOfEpoch) * UnitsPerDay);
 }
 
-KvTime KvTime::FromDateTime(int year, int month, double day, double hour, double minute,
-                            double second, int calendar) {
+KvTime KvTime::FromDateTime(int year, int month, double day, double hour, double minute, double second,
+                            int calendar) {
   return FromDate(year, month, day, calendar) + (hour * 3600.0 + minute * 60.0 + second) * UnitsPerSecond;
 }
 
@@ -66,7 +65,7 @@ KvTime KvTime::Now() {
 }
 
 void KvTime::ToDate(int& year, int& month, double& day, int calendar) const {
-  const double jd = Value / UnitsPerDay - 0.5 + 2451545.0;
+  const double jd = JulianDay();
   double d, c, f, e;
   if (calendar == kCalendarGregorian || (calendar == kCalendarAutomatic && jd > 2299159.5)) {
     d = std::floor(jd - 1721118.5);
@@ -111,6 +110,24 @@ int KvTime::DaysInMonth() const {
   }
 }
 
+// J2000.0 (2000-01-01 12:00) is JD 2451545.0 (Meeus, Astronomical Algorithms,
+// chapter 7); the KvTime epoch is half a day before it.
+double KvTime::JulianDay() const {
+  return Value / UnitsPerDay - 0.5 + 2451545.0;
+}
+
+double KvTime::JulianCenturies() const {
+  return (Value / UnitsPerDay - 0.5) / 36525.0;
+}
+
+KvTime KvTime::TruncatedTo(double unit) const {
+  return KvTime(unit * std::floor(Value / unit));
+}
+
+double KvTime::TimeOfDay() const {
+  return Value - TruncatedTo(UnitsPerDay).Value;
+}
+
 int KvTime::DayOfWeek() const {
   // 2000-01-01 was a Saturday, so day 1 of the count (2000-01-02) is Sunday.
   const double k = std::floor(Value / UnitsPerDay) - 1.0;
@@ -118,12 +135,12 @@ int KvTime::DayOfWeek() const {
 }
 
 void KvTime::SetTimeOfDay(std::string_view text) {
-  Value = std::floor(Value / UnitsPerDay) * UnitsPerDay + ParseSexagesimal(text) * UnitsPerSecond;
+  Value = TruncatedTo(UnitsPerDay).Value + ParseSexagesimal(text) * UnitsPerSecond;
 }
 
-bool KvTime::IsNever() const { return IsNear(Value, Max().Value, NeverTolerance); }
-
-KvTime KvTime::TruncatedTo(double unit) const { return KvTime(std::floor(Value / unit) * unit); }
+bool KvTime::IsNever() const {
+  return IsNear(Value, Max().Value, NeverTolerance);
+}
 
 // TT - UT from the polynomial expressions of Espenak & Meeus, "Five Millennium
 // Canon of Solar Eclipses" (NASA TP-2006-214141). The decimal year is counted
@@ -162,8 +179,8 @@ double KvTime::DeltaT() const {
     static constexpr double c[] = {7.62, 0.5737, -0.251754, 0.01680668, -0.0004473624, 1.0 / 233174.0};
     seconds = Polynomial(y - 1860.0, c, 5);
   } else if (y >= 1800.0) {
-    static constexpr double c[] = {13.72,        -0.332447,          0.0068612,     0.0041116,
-                                   -0.00037436,  0.0000121272,       -0.0000001699, 0.000000000875};
+    static constexpr double c[] = {13.72,       -0.332447,    0.0068612,     0.0041116,
+                                   -0.00037436, 0.0000121272, -0.0000001699, 0.000000000875};
     seconds = Polynomial(y - 1800.0, c, 7);
   } else if (y >= 1700.0) {
     static constexpr double c[] = {8.83, 0.1603, -0.0059285, 0.00013336, -1.0 / 1174000.0};

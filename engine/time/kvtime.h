@@ -41,8 +41,8 @@ struct KvTime {
   // The instant at a calendar date; day carries the fraction of the day
   // (1.5 = the 1st at noon). Years are astronomical (year 0 = 1 BC).
   static KvTime FromDate(int year, int month, double day, int calendar = kCalendarAutomatic);
-  static KvTime FromDateTime(int year, int month, double day, double hour, double minute,
-                             double second, int calendar = kCalendarAutomatic);
+  static KvTime FromDateTime(int year, int month, double day, double hour, double minute, double second,
+                             int calendar = kCalendarAutomatic);
   // The current UTC from the system clock, with milliseconds.
   static KvTime Now();
 
@@ -59,12 +59,23 @@ struct KvTime {
   void SetTimeOfDay(std::string_view text);
   // TT - UT at this instant, as a span in units (Espenak & Meeus 2006).
   double DeltaT() const;
+  // The Julian day (days since -4712-01-01 12:00 of the Julian calendar) and
+  // the Julian centuries of 36525 days since J2000.0, of this instant in its
+  // own time scale.
+  double JulianDay() const;
+  double JulianCenturies() const;
+
+  // The instant truncated towards the past to a whole multiple of unit
+  // (UnitsPerSecond, UnitsPerMinute, UnitsPerDay, ...) counted from the epoch:
+  // 00:00:59.9 to the minute is 00:00:00, -0.5 s to the second is -1 s.
+  // Precondition: unit > 0.
+  KvTime TruncatedTo(double unit) const;
+  // The span since the start of the instant's day, 0 <= result < UnitsPerDay
+  // (an instant a rounding error before midnight may give UnitsPerDay).
+  double TimeOfDay() const;
 
   // True when the value stands for "never" (within 7 days of Max()).
   bool IsNever() const;
-  // The instant truncated down to a whole multiple of unit (unit > 0) since
-  // the epoch: floor division, so instants before 2000 go down too.
-  KvTime TruncatedTo(double unit) const;
 
   friend constexpr auto operator<=>(const KvTime& a, const KvTime& b) { return a.Value <=> b.Value; }
   friend constexpr bool operator==(const KvTime& a, const KvTime& b) { return a.Value == b.Value; }

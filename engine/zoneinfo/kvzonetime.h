@@ -1,9 +1,16 @@
 // KvZoneTime: the time-zone engine's answer for one instant.
 #pragma once
 
+#include <cmath>
+
 #include "engine/time/kvtime.h"
 
 namespace horavel {
+
+// Offsets, savings and wall readings that differ by at most this much (a
+// millisecond, in KvTime units) are the same: zone offsets are whole seconds,
+// so only rounding ever separates equal ones.
+inline constexpr double kSameOffsetTolerance = 0.015;
 
 // Ut is the instant, Standard = Ut + the zone line's standard offset, Wall =
 // Standard + the saving in force (what the clock shows). A value-initialised
@@ -14,6 +21,8 @@ struct KvZoneTime {
 
   double Offset() const { return Wall - Ut; }        // total offset from UT
   double Saving() const { return Wall - Standard; }  // daylight saving in force
+  // True when a saving is in force (the wall time is not standard time).
+  bool IsDaylight() const { return std::fabs(Saving()) > kSameOffsetTolerance; }
 };
 
 }  // namespace horavel

@@ -16,7 +16,6 @@ namespace horavel {
 namespace {
 
 constexpr double kDay = KvTime::UnitsPerDay;
-constexpr double kOffsetTolerance = 0.015;  // offsets and savings, in units
 // Letters when no rule letter applies: standard time, and a fixed saving.
 constexpr std::string_view kStandardMarker = "-STD-";
 constexpr std::string_view kSavingMarker = "-SUM-";
@@ -101,7 +100,7 @@ double SavingAtLineEnd(KvZoneUntil& line, double offset) {
   KvRule* rule = LineRule(line);
   if (!rule) {
     const double amount = ParseSexagesimal(line.RulesName) * KvTime::UnitsPerSecond;
-    return std::fabs(amount) > kOffsetTolerance ? amount : 0;
+    return std::fabs(amount) > kSameOffsetTolerance ? amount : 0;
   }
   ExpandAround(*rule, line.Until - kDay, line.Until + kDay);
   const auto& transitions = rule->Transitions;
@@ -145,7 +144,7 @@ RuleAnswer WalkRule(KvZone& zone, std::size_t index, KvRule& rule, double offset
                          SavingAtLineEnd(previous, previousOffset));
       startKnown = true;
     }
-    return IsNear(ToWall(t, at.AtType, offset, save), startWall, kOffsetTolerance);
+    return IsNear(ToWall(t, at.AtType, offset, save), startWall, kSameOffsetTolerance);
   };
 
   auto match = transitions.end();
@@ -182,7 +181,7 @@ RuleAnswer WalkRule(KvZone& zone, std::size_t index, KvRule& rule, double offset
     // Before the rule's first change: standard time, named with the letters
     // of the earliest standard-time entry.
     for (const auto& [t, at] : transitions) {
-      if (std::fabs(at->Save) <= kOffsetTolerance) {
+      if (std::fabs(at->Save) <= kSameOffsetTolerance) {
         answer.Letters = at->Letters;
         break;
       }
@@ -215,7 +214,7 @@ void FormatAbbreviation(std::string_view format, std::string_view letters, doubl
                         char (&out)[8]) {
   std::string text;
   if (const std::size_t slash = format.find('/'); slash != std::string_view::npos) {
-    text = std::fabs(save) <= kOffsetTolerance ? format.substr(0, slash) : format.substr(slash + 1);
+    text = std::fabs(save) <= kSameOffsetTolerance ? format.substr(0, slash) : format.substr(slash + 1);
   } else {
     for (std::size_t i = 0; i < format.size(); ++i) {
       if (format[i] == '%' && i + 1 < format.size()) {
@@ -266,7 +265,7 @@ bool ResolveState(KvZone& zone, KvTime ut, double longitude, ZoneState& state) {
         rule = WalkRule(zone, index, *found, offset, ut, standard, longitude, state.UsedLongitude);
       } else {
         const double amount = ParseSexagesimal(line.RulesName) * KvTime::UnitsPerSecond;
-        if (std::fabs(amount) > kOffsetTolerance) {
+        if (std::fabs(amount) > kSameOffsetTolerance) {
           rule.Save = amount;
           rule.Letters = kSavingMarker;
         }
@@ -286,8 +285,8 @@ bool ResolveState(KvZone& zone, KvTime ut, double longitude, ZoneState& state) {
 }
 
 bool Visible(const ZoneState& a, const ZoneState& b) {
-  return std::strcmp(a.Abbreviation, b.Abbreviation) != 0 || !IsNear(a.Save, b.Save, kOffsetTolerance) ||
-         !IsNear(a.Offset, b.Offset, kOffsetTolerance);
+  return std::strcmp(a.Abbreviation, b.Abbreviation) != 0 || !IsNear(a.Save, b.Save, kSameOffsetTolerance) ||
+         !IsNear(a.Offset, b.Offset, kSameOffsetTolerance);
 }
 
 void SetNever(KvZoneTime& next) {

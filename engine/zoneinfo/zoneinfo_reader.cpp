@@ -8,11 +8,9 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <set>
 
+#include "engine/io/line_source.h"
 #include "engine/zoneinfo/zoneinfo_fields.h"
 #include "engine/zoneinfo/zoneinfo_state.h"
 
@@ -66,7 +64,7 @@ bool LooksLikeAmount(std::string_view rulesName) {
   return ParseTimeField(rulesName, "sd").has_value();
 }
 
-// A reading of part of a release, in three passes over the same texts: the
+// A reading of part of a release, in three passes over the same files: the
 // Link lines, then the Zone lines of the wanted names, then the Rule lines
 // those zones name. Lines of other kinds and names are passed over unread.
 struct Selection {
@@ -103,13 +101,10 @@ class SourceReader {
   SourceReader(ZoneinfoState& state, int fileIndex, bool linksOnly, const Selection* selection = nullptr)
       : state_(state), fileIndex_(fileIndex), linksOnly_(linksOnly), selection_(selection) {}
 
-  void Read(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    while (!text.empty()) {
-      const std::size_t end = text.find('\n');
-      std::string_view line = text.substr(0, end);
-      text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-      ++lineNumber_;
+  void Read(LineSource& lines) {
+    std::string_view line;
+    while (lines.Next(line)) {
+      lineNumber_ = lines.Number();
       if (selection_ && !expectContinuation_ && !Selected(line)) continue;
       if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
         line = line.substr(0, hash);
@@ -325,9 +320,9 @@ int AddSourceFile(std::string_view name) {
   return static_cast<int>(files.size()) - 1;
 }
 
-void ReadText(std::string_view text, std::string_view fileName, bool linksOnly) {
+void ReadLines(LineSource& lines, std::string_view fileName, bool linksOnly) {
   SourceReader reader(State(), AddSourceFile(fileName), linksOnly);
-  reader.Read(text);
+  reader.Read(lines);
 }
 
 // One source file of a release, in reading order.
@@ -340,8 +335,7 @@ struct SourceFile {
 
 // The files of the release in the folder, in reading order: "../kvp"
 // (optional, first so that its zones win), then the region files and the
-// Link lines of "backward", or else the one-file "tzdata.zi". Empty when the
-// folder holds neither form.
+// Link lines of "backward", or else the one-file "tzdata.zi".
 std::vector<SourceFile> ReleaseFiles(const std::filesystem::path& versionFolder) {
   std::error_code ec;
   bool anyRegionFile = false;
@@ -359,25 +353,19 @@ std::vector<SourceFile> ReleaseFiles(const std::filesystem::path& versionFolder)
   return files;
 }
 
-// The file's text, or nullopt (reported when it must be there) when it
-// cannot be opened.
-std::optional<std::string> LoadText(const SourceFile& file) {
-  std::ifstream in(file.path, std::ios::binary);
-  if (!in) {
-    if (file.reportMissing) State().problems.push_back({file.name, 0, "cannot be opened"});
-    return std::nullopt;
+// Reads the file (selection: in a partial reading's pass), as the source
+// file of that index, which is registered on the first reading (fileIndex
+// -1); false, reported when it must be there, when it cannot be opened.
+bool ReadFile(const SourceFile& file, int& fileIndex, const Selection* selection = nullptr) {
+  FileLines lines(file.path);
+  if (!lines.Open()) {
+    if (file.reportMissing && fileIndex < 0) State().problems.push_back({file.name, 0, "cannot be opened"});
+    return false;
   }
-  // Read whole: a character iterator costs ten times more.
-  std::string text;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0) {
-    text.resize(static_cast<std::size_t>(size));
-    in.read(text.data(), size);
-    text.resize(static_cast<std::size_t>(in.gcount()));
-  }
-  return text;
+  if (fileIndex < 0) fileIndex = AddSourceFile(file.name);
+  SourceReader reader(State(), fileIndex, file.linksOnly, selection);
+  reader.Read(lines);
+  return true;
 }
 
 // Reports zone lines that name a rule no file defines (and that are no
@@ -408,10 +396,8 @@ int ReadZoneinfo(const std::filesystem::path& versionFolder) {
   ClearZoneinfo();
   bool readAny = false;
   for (const SourceFile& file : ReleaseFiles(versionFolder)) {
-    const auto text = LoadText(file);
-    if (!text) continue;
-    ReadText(*text, file.name, file.linksOnly);
-    if (file.name != "backward") readAny = true;
+    int fileIndex = -1;
+    if (ReadFile(file, fileIndex) && !file.linksOnly) readAny = true;
   }
   CheckRuleNames(0);
   return readAny ? static_cast<int>(State().zones.size()) : -1;
@@ -420,23 +406,18 @@ int ReadZoneinfo(const std::filesystem::path& versionFolder) {
 int ReadZoneinfoFor(const std::filesystem::path& versionFolder, std::span<const std::string> names) {
   ClearZoneinfo();
   auto& state = State();
-  std::vector<std::pair<const SourceFile, std::string>> texts;
-  for (const SourceFile& file : ReleaseFiles(versionFolder)) {
-    if (auto text = LoadText(file)) texts.emplace_back(file, std::move(*text));
-  }
-  const bool readAny =
-      std::any_of(texts.begin(), texts.end(), [](const auto& t) { return t.first.name != "backward"; });
-  if (!readAny) return -1;
-  for (const auto& [file, text] : texts) AddSourceFile(file.name);
+  const std::vector<SourceFile> files = ReleaseFiles(versionFolder);
+  std::vector<int> fileIndex(files.size(), -1);
   Selection selection;
+  bool readAny = false;
   auto readPass = [&](Selection::Pass pass) {
     selection.pass = pass;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      SourceReader reader(state, static_cast<int>(i), texts[i].first.linksOnly, &selection);
-      reader.Read(texts[i].second);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (ReadFile(files[i], fileIndex[i], &selection) && !files[i].linksOnly) readAny = true;
     }
   };
   readPass(Selection::Pass::Links);
+  if (!readAny) return -1;
   // Each name and every name its links lead to (as zone look-ups follow them).
   for (const std::string& name : names) {
     std::string current = name;
@@ -457,11 +438,12 @@ int ReadZoneinfoFor(const std::filesystem::path& versionFolder, std::span<const 
 
 void ReadZoneinfoText(std::string_view text, std::string_view fileName) {
   const int first = static_cast<int>(State().sourceFiles.size());
-  ReadText(text, fileName, false);
+  LineCursor lines(text);
+  ReadLines(lines, fileName, false);
   CheckRuleNames(first);
 }
 
-const std::vector<ZoneinfoProblem>& ZoneinfoProblems() {
+const std::vector<KvLoadProblem>& ZoneinfoProblems() {
   return State().problems;
 }
 

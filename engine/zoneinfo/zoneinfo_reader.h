@@ -8,15 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace horavel {
+#include "engine/io/kvloadproblem.h"
 
-// A line that could not be read (skipped, never guessed at), or a file that
-// could not be opened.
-struct ZoneinfoProblem {
-  std::string File;  // file name as read, e.g. "europe" or "tzdata.zi"
-  int Line = 0;      // 1-based; 0 for the file as a whole
-  std::string What;
-};
+namespace horavel {
 
 // Raised for a Rule line whose TYPE field is not "-": reading stops there, and
 // what was read before stays in the tables.
@@ -51,8 +45,10 @@ int ReadZoneinfoFor(const std::filesystem::path& versionFolder, std::span<const 
 // there already (tests and fuzzing; ReadZoneinfo is the program's way in).
 void ReadZoneinfoText(std::string_view text, std::string_view fileName);
 
-// The problems met since the tables were last cleared.
-const std::vector<ZoneinfoProblem>& ZoneinfoProblems();
+// The problems met since the tables were last cleared: lines that could not
+// be read (skipped, never guessed at), files that could not be opened (line
+// 0). File is the name as read, e.g. "europe" or "tzdata.zi".
+const std::vector<KvLoadProblem>& ZoneinfoProblems();
 
 // The names of the files read since the tables were last cleared (indexed by
 // KvZoneUntil::SourceFile).

@@ -14,7 +14,7 @@ struct ZoneinfoState {
   KvZoneTable zones;
   KvRuleTable rules;
   KvLinkTable links;
-  std::vector<ZoneinfoProblem> problems;
+  std::vector<KvLoadProblem> problems;
   std::vector<std::string> sourceFiles;
   bool indexStale = true;  // zones or links changed since FindZone's index was built
 };

@@ -52,7 +52,7 @@ TEST_F(Vsop87Loader, ByteOrderMarkAndLineEndingsReadTheSame) {
   const auto plain = Probe();
   std::vector<std::string> crlf = lines_;
   for (auto& line : crlf) line += '\r';
-  std::vector<Vsop87Problem> problems;
+  std::vector<KvLoadProblem> problems;
   ClearVsop87();
   ASSERT_EQ(LoadVsop87(Write("bom.ear", crlf, "\xEF\xBB\xBF"), &problems), 0);
   EXPECT_TRUE(problems.empty());
@@ -64,12 +64,12 @@ TEST_F(Vsop87Loader, ByteOrderMarkAndLineEndingsReadTheSame) {
 TEST_F(Vsop87Loader, ExtraTermLinesAreIgnoredAndReported) {
   std::vector<std::string> longer = lines_;
   for (int i = 0; i < 3; ++i) longer.push_back(lines_[1]);
-  std::vector<Vsop87Problem> problems;
+  std::vector<KvLoadProblem> problems;
   ASSERT_EQ(LoadVsop87(Write("longer.ear", longer), &problems), 0);
   EXPECT_TRUE(Vsop87Loaded());
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_EQ(problems[0].line, static_cast<int>(lines_.size()) + 1);
-  EXPECT_NE(problems[0].what.find("3 term line"), std::string::npos) << problems[0].what;
+  EXPECT_EQ(problems[0].Line, static_cast<int>(lines_.size()) + 1);
+  EXPECT_NE(problems[0].What.find("3 term line"), std::string::npos) << problems[0].What;
 }
 
 TEST_F(Vsop87Loader, UnreadableTermsAreReportedWithTheirLine) {
@@ -84,11 +84,12 @@ TEST_F(Vsop87Loader, UnreadableTermsAreReportedWithTheirLine) {
     SCOPED_TRACE(c.line);
     std::vector<std::string> damaged = lines_;
     damaged[c.line - 1] = damaged[c.line - 1].substr(0, 80) + "  x.y  1.0  2.0";
-    std::vector<Vsop87Problem> problems;
+    std::vector<KvLoadProblem> problems;
     ClearVsop87();
     ASSERT_EQ(LoadVsop87(Write("damaged.ear", damaged), &problems), 0);
     ASSERT_FALSE(problems.empty());
-    EXPECT_EQ(problems[0].line, c.line);
+    EXPECT_EQ(problems[0].Line, c.line);
+    EXPECT_EQ(problems[0].File, "damaged.ear");
     EXPECT_EQ(Vsop87Loaded(), c.staysUsable);
   }
   // A damaged file does not replace series already loaded.
@@ -102,7 +103,7 @@ TEST_F(Vsop87Loader, UnreadableTermsAreReportedWithTheirLine) {
 
 TEST_F(Vsop87Loader, ShortOrMissingFile) {
   ClearVsop87();
-  std::vector<Vsop87Problem> problems;
+  std::vector<KvLoadProblem> problems;
   const std::vector<std::string> shorter(lines_.begin(), lines_.begin() + 1000);
   ASSERT_EQ(LoadVsop87(Write("short.ear", shorter), &problems), 0);
   EXPECT_FALSE(Vsop87Loaded());

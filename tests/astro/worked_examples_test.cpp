@@ -95,6 +95,23 @@ TEST(WorkedExamples, MoonPosition45a) {
   EXPECT_NEAR(KvMoon().SemiDiameter(0.0025695).ToArcseconds(), 932.6, 0.5);
 }
 
+TEST(WorkedExamples, MoonSideOfTheEcliptic) {
+  struct Case {
+    KvTime ut;
+    bool south;
+    const char* source;
+  } cases[] = {
+      {KvTime::FromDate(1992, 4, 12.0) - 57 * kSecond, true, "Meeus 47.a: β = -3.229126° at 0h TD"},
+      {KvTime::FromDateTime(2024, 6, 21, 12, 0, 0), true, "python3-ephem 4.1.4: β = -4.76°"},
+      {KvTime::FromDateTime(2024, 6, 7, 12, 0, 0), false, "python3-ephem 4.1.4: β = +4.91°"},
+      {KvTime::FromDateTime(2024, 6, 14, 12, 0, 0), false, "python3-ephem 4.1.4: β = +1.40°"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(MoonSouthOfEcliptic(c.ut), c.south);
+  }
+}
+
 TEST(WorkedExamples, SunFromVsop87Of25a) {
   REQUIRE_VSOP87();
   // 1992 October 13, 0h TD. The full VSOP87 gives R = 0.99760853 AU and the apparent longitude

@@ -194,9 +194,9 @@ TEST(ReadGeonames, OddLines) {
   EXPECT_EQ(places[2].Latitude, -33.5 * 3600);
   EXPECT_EQ(places[2].Elevation, 12);
   std::vector<int> lines;
-  for (const auto& problem : problems) lines.push_back(problem.line);
+  for (const auto& problem : problems) lines.push_back(problem.Line);
   EXPECT_EQ(lines, (std::vector<int>{2, 3, 5, 6, 7, 9}));
-  EXPECT_EQ(problems[0].file, "cities.txt");
+  EXPECT_EQ(problems[0].File, "cities.txt");
 }
 
 TEST(ReadGeonames, UsPlacesSortByStateOthersByNameOnly) {
@@ -226,7 +226,7 @@ TEST(ReadCountries, NamesTrimmedCodesCut) {
   EXPECT_EQ(countries[1].Name, "Zed Land");
   EXPECT_EQ(countries[1].IsoCode, "ZZ");
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_EQ(problems[0].line, 4);
+  EXPECT_EQ(problems[0].Line, 4);
 }
 
 }  // namespace

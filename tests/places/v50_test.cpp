@@ -139,7 +139,7 @@ TEST(V50, SkippedLines) {
   EXPECT_EQ(stars[1].Hr, 9999);
   EXPECT_EQ(stars[1].Name, "Beyond the notes");
   std::vector<int> lines;
-  for (const auto& problem : problems) lines.push_back(problem.line);
+  for (const auto& problem : problems) lines.push_back(problem.Line);
   EXPECT_EQ(lines, (std::vector<int>{2, 3, 4}));
 }
 

@@ -45,13 +45,14 @@ TEST(KvTime, ToDateInvertsFromDate) {
     double day;
     int calendar;
   } cases[] = {
-      {-4712, 1, 1.5, kCalendarAutomatic}, {1582, 10, 4.0, kCalendarAutomatic},
+      {-4712, 1, 1.5, kCalendarAutomatic},   {1582, 10, 4.0, kCalendarAutomatic},
       {1582, 10, 15.25, kCalendarAutomatic}, {1900, 2, 28.75, kCalendarAutomatic},
-      {2000, 2, 29.0, kCalendarAutomatic},  {2024, 12, 31.999, kCalendarAutomatic},
-      {-500, 3, 1.0, kCalendarGregorian},  {1000, 2, 29.5, kCalendarJulian},
+      {2000, 2, 29.0, kCalendarAutomatic},   {2024, 12, 31.999, kCalendarAutomatic},
+      {-500, 3, 1.0, kCalendarGregorian},    {1000, 2, 29.5, kCalendarJulian},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day << " calendar " << c.calendar);
+    SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day << " calendar "
+                                    << c.calendar);
     int year, month;
     double day;
     KvTime::FromDate(c.year, c.month, c.day, c.calendar).ToDate(year, month, day, c.calendar);
@@ -64,7 +65,7 @@ TEST(KvTime, ToDateInvertsFromDate) {
 TEST(KvTime, DaysInMonthUsesGregorianLeapRule) {
   struct Case {
     int year, month, days;
-  } cases[] = {{2000, 2, 29}, {2400, 2, 29}, {1900, 2, 28}, {2100, 2, 28}, {2024, 2, 29},
+  } cases[] = {{2000, 2, 29}, {2400, 2, 29}, {1900, 2, 28},  {2100, 2, 28}, {2024, 2, 29},
                {1500, 2, 28}, {2023, 4, 30}, {2023, 12, 31}, {2023, 1, 31}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.year << "-" << c.month);
@@ -73,11 +74,11 @@ TEST(KvTime, DaysInMonthUsesGregorianLeapRule) {
 }
 
 TEST(KvTime, DayOfWeek) {
-  EXPECT_EQ(KvTime::FromDate(2000, 1, 2.0).DayOfWeek(), 0);    // Sunday
-  EXPECT_EQ(KvTime::FromDate(2000, 1, 1.0).DayOfWeek(), 6);    // Saturday
+  EXPECT_EQ(KvTime::FromDate(2000, 1, 2.0).DayOfWeek(), 0);  // Sunday
+  EXPECT_EQ(KvTime::FromDate(2000, 1, 1.0).DayOfWeek(), 6);  // Saturday
   EXPECT_EQ(KvTime::FromDate(2000, 1, 1.999).DayOfWeek(), 6);
-  EXPECT_EQ(KvTime::FromDate(1954, 6, 30.0).DayOfWeek(), 3);   // Meeus 7.e: a Wednesday
-  EXPECT_EQ(KvTime::FromDate(1969, 7, 20.0).DayOfWeek(), 0);   // a Sunday, before the epoch
+  EXPECT_EQ(KvTime::FromDate(1954, 6, 30.0).DayOfWeek(), 3);  // Meeus 7.e: a Wednesday
+  EXPECT_EQ(KvTime::FromDate(1969, 7, 20.0).DayOfWeek(), 0);  // a Sunday, before the epoch
 }
 
 TEST(KvTime, SetTimeOfDay) {
@@ -89,22 +90,23 @@ TEST(KvTime, SetTimeOfDay) {
   EXPECT_DOUBLE_EQ(before.Value, KvTime::FromDateTime(1883, 11, 18, 12, 3, 58).Value);
 }
 
-TEST(KvTime, DeltaTFromEspenakMeeusPolynomials) {
+// The instant at a decimal year counted in Julian years from J2000.0, as
+// DeltaT counts it.
+KvTime AtDecimalYear(double year) {
+  return KvTime(KvTime::J2000().Value + (year - 2000.0) * 365.25 * kDay);
+}
+
+TEST(KvTime, DeltaTMatchesPublishedValues) {
   struct Case {
     double decimalYear;
     double seconds;
     double tolerance;
     const char* source;
   } cases[] = {
-      {2000.0, 63.86, 1e-9, "1986-2005 polynomial at t = 0"},
-      {2005.0, 62.92 + 0.32217 * 5 + 0.005589 * 25, 1e-9, "2005-2050 owns 2005"},
-      {1950.0, 29.07, 1e-9, "1941-1961 at t = 0"},
-      {1900.0, -2.79, 1e-9, "1900-1920 at t = 0"},
-      {2150.0, -20 + 32 * 3.3 * 3.3, 1e-9, "after 2150"},
-      {1820.0, 13.72 - 0.332447 * 20 + 0.0068612 * 400 + 0.0041116 * 8000 - 0.00037436 * 160000 +
-                   0.0000121272 * 3200000 - 0.0000001699 * 64000000 + 0.000000000875 * 1280000000,
-       1e-6, "1800-1860, all eight coefficients"},
-      {-1000.0, -20 + 32 * 28.2 * 28.2, 1e-9, "before -500"},
+      // Observed values, Espenak & Meeus's table of historical ΔT.
+      {1900.0, -2.7, 1.0, "observed 1900"},
+      {1950.0, 29.1, 1.0, "observed 1950"},
+      {2000.0, 63.8, 1.0, "observed 2000"},
       // Published table values of the NASA page, to the polynomials' accuracy.
       {1990.0, 56.9, 0.3, "NASA table 1990"},
       {1700.0, 8.8, 0.5, "NASA table 1700"},
@@ -112,10 +114,81 @@ TEST(KvTime, DeltaTFromEspenakMeeusPolynomials) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    const KvTime t(KvTime::J2000().Value + (c.decimalYear - 2000.0) * 365.25 * kDay);
-    EXPECT_NEAR(t.DeltaT() / 15.0, c.seconds, c.tolerance);
+    EXPECT_NEAR(AtDecimalYear(c.decimalYear).DeltaT() / KvTime::UnitsPerSecond, c.seconds, c.tolerance);
   }
-  EXPECT_NEAR(KvTime::J2000().DeltaT(), 957.9, 1e-9);
+}
+
+// Neighbouring expressions of Espenak & Meeus meet at each boundary of their
+// ranges within 0.26 s; the step there must be the one the published
+// expressions give (worked out from ../shared/reference/deltat_espenak_meeus.md),
+// to a millisecond. A mistyped coefficient, range variable or boundary changes
+// a step: every change of a coefficient's leading digit, sign or decimal point
+// does so by far more than a millisecond.
+TEST(KvTime, DeltaTIsContinuousAtEveryRangeBoundary) {
+  struct Case {
+    double year;
+    double publishedStep;  // seconds, the later expression minus the earlier one
+  } cases[] = {
+      {-500, -0.0237}, {500, -0.0871},  {1600, -0.2511}, {1700, -0.1621}, {1800, -0.0361},
+      {1860, 0.0502},  {1900, -0.0884}, {1920, 0.0124},  {1941, 0.0009},  {1961, 0.0296},
+      {1986, 0.0099},  {2005, -0.0501}, {2050, -0.0010}, {2150, 0.0},
+  };
+  constexpr double kStep = 1e-6;  // years either side: 32 s, where ΔT moves by at most 0.03 ms
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "boundary " << c.year);
+    const double before = AtDecimalYear(c.year - kStep).DeltaT() / KvTime::UnitsPerSecond;
+    const double after = AtDecimalYear(c.year + kStep).DeltaT() / KvTime::UnitsPerSecond;
+    EXPECT_NEAR(after - before, c.publishedStep, 0.001);
+  }
+}
+
+TEST(KvTime, TruncatedTo) {
+  constexpr double kSecond = KvTime::UnitsPerSecond, kMinute = KvTime::UnitsPerMinute;
+  struct Case {
+    KvTime t;
+    double unit;
+    KvTime expected;
+    const char* what;
+  } cases[] = {
+      {KvTime(0.0), kSecond, KvTime(0.0), "the epoch"},
+      {KvTime(14.999), kSecond, KvTime(0.0), "just before a second"},
+      {KvTime(15.0), kSecond, KvTime(15.0), "exactly a second"},
+      {KvTime(-7.5), kSecond, KvTime(-15.0), "half a second before the epoch"},
+      {KvTime(-15.0), kSecond, KvTime(-15.0), "exactly a second before the epoch"},
+      {KvTime::FromDate(2024, 1, 1.0) + 14.9, kSecond, KvTime::FromDate(2024, 1, 1.0), "a large instant"},
+      {KvTime::FromDate(2024, 1, 1.0) - 0.5, kSecond, KvTime::FromDate(2024, 1, 1.0) - 15.0,
+       "just before midnight"},
+      {KvTime::FromDateTime(2024, 6, 21, 10, 0, 59.9), kMinute, KvTime::FromDateTime(2024, 6, 21, 10, 0, 0),
+       "to the minute"},
+      {KvTime::FromDateTime(1969, 7, 20, 20, 17, 40), kMinute, KvTime::FromDateTime(1969, 7, 20, 20, 17, 0),
+       "to the minute, before the epoch"},
+      {KvTime::FromDateTime(1969, 7, 20, 20, 17, 40), kDay, KvTime::FromDate(1969, 7, 20.0),
+       "to the day, before the epoch"},
+      {KvTime(-1.0), kDay, KvTime::FromDate(1999, 12, 31.0), "a unit before the epoch"},
+      {KvTime::FromDate(1582, 10, 15.0), kDay, KvTime::FromDate(1582, 10, 15.0), "exactly midnight"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.t.TruncatedTo(c.unit).Value, c.expected.Value);
+  }
+}
+
+TEST(KvTime, TimeOfDay) {
+  struct Case {
+    KvTime t;
+    double expected;
+    const char* what;
+  } cases[] = {
+      {KvTime::FromDate(2000, 1, 1.0), 0.0, "the epoch"},
+      {KvTime::J2000(), kDay / 2, "J2000.0, noon"},
+      {KvTime::FromDateTime(1969, 7, 20, 20, 17, 40), (20 * 3600 + 17 * 60 + 40) * 15.0, "before the epoch"},
+      {KvTime(-1.0), kDay - 1.0, "a unit before the epoch"},
+      {KvTime::FromDate(-4712, 1, 1.5), kDay / 2, "JD 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.t.TimeOfDay(), c.expected);
+  }
 }
 
 TEST(KvTime, NowFollowsTheInstalledClockSource) {
@@ -123,14 +196,6 @@ TEST(KvTime, NowFollowsTheInstalledClockSource) {
   EXPECT_EQ(KvTime::Now().Value, 123.0);
   SetClockSource(nullptr);
   EXPECT_GT(KvTime::Now().Value, KvTime::FromDate(2020, 1, 1.0).Value);
-}
-
-TEST(KvTime, TruncatesDownToAWholeUnit) {
-  const KvTime midnight = KvTime::FromDate(2024, 1, 1.0);
-  EXPECT_EQ((midnight + 14.9).TruncatedTo(KvTime::UnitsPerSecond), midnight);
-  EXPECT_EQ((midnight + 15.0).TruncatedTo(KvTime::UnitsPerSecond), midnight + 15.0);
-  EXPECT_EQ((midnight - 0.5).TruncatedTo(KvTime::UnitsPerSecond), midnight - 15.0);
-  EXPECT_EQ(KvTime(-0.5).TruncatedTo(KvTime::UnitsPerDay), KvTime(-KvTime::UnitsPerDay));
 }
 
 TEST(KvTime, SharedInstances) {

@@ -19,9 +19,6 @@ namespace horavel {
 
 namespace {
 
-constexpr double kTurn = 1296000.0;
-constexpr double kHalfTurn = 648000.0;
-constexpr double kQuarterTurn = 324000.0;
 constexpr double kSpinStep = 18000.0;  // 5 degrees
 constexpr double kSameAngle = 0.015;   // arc-seconds
 const char* const kResizeHint = "You can resize this dialog";
@@ -143,25 +140,25 @@ void TKvAnglePairDlg::SetAngle(double& angle, double value) {
 }
 
 void TKvAnglePairDlg::NPBtnClick() {
-  SetAngle(Latitude, kQuarterTurn);
+  SetAngle(Latitude, KvAngle::ArcsecondsPerQuarterTurn);
 }
 void TKvAnglePairDlg::EBtnClick() {
   SetAngle(Latitude, 0.0);
 }
 void TKvAnglePairDlg::SPBtnClick() {
-  SetAngle(Latitude, -kQuarterTurn);
+  SetAngle(Latitude, -KvAngle::ArcsecondsPerQuarterTurn);
 }
 void TKvAnglePairDlg::A0BtnClick() {
   SetAngle(Longitude, 0.0);
 }
 void TKvAnglePairDlg::A90BtnClick() {
-  SetAngle(Longitude, kQuarterTurn);
+  SetAngle(Longitude, KvAngle::ArcsecondsPerQuarterTurn);
 }
 void TKvAnglePairDlg::A180BtnClick() {
-  SetAngle(Longitude, kHalfTurn);
+  SetAngle(Longitude, KvAngle::ArcsecondsPerHalfTurn);
 }
 void TKvAnglePairDlg::A270BtnClick() {
-  SetAngle(Longitude, 3 * kQuarterTurn);
+  SetAngle(Longitude, 3 * KvAngle::ArcsecondsPerQuarterTurn);
 }
 void TKvAnglePairDlg::A1EdtExit() {
   SetAngle(Latitude, TypedAngle(A1Edt->text(), 'S'));
@@ -181,18 +178,19 @@ void TKvAnglePairDlg::A2UDClick(int direction) {
 }
 
 void TKvAnglePairDlg::UpdateControls() {
-  Latitude = std::clamp(Latitude, -kQuarterTurn, kQuarterTurn);
-  SetChecked(NPBtn, IsNear(Latitude, kQuarterTurn, kSameAngle));
+  Latitude = std::clamp(Latitude, -KvAngle::ArcsecondsPerQuarterTurn, KvAngle::ArcsecondsPerQuarterTurn);
+  SetChecked(NPBtn, IsNear(Latitude, KvAngle::ArcsecondsPerQuarterTurn, kSameAngle));
   SetChecked(EBtn, IsNear(Latitude, 0.0, kSameAngle));
-  SetChecked(SPBtn, IsNear(Latitude, -kQuarterTurn, kSameAngle));
+  SetChecked(SPBtn, IsNear(Latitude, -KvAngle::ArcsecondsPerQuarterTurn, kSameAngle));
   A1Edt->setText(QString::fromStdString(KvAngle::FromArcseconds(Latitude).SignedDmsText()));
 
-  Longitude -= kTurn * std::floor(Longitude / kTurn);
-  if (Longitude >= kTurn) Longitude = 0.0;  // a tiny negative angle rounds up to a whole turn
+  Longitude -= KvAngle::ArcsecondsPerTurn * std::floor(Longitude / KvAngle::ArcsecondsPerTurn);
+  if (Longitude >= KvAngle::ArcsecondsPerTurn)
+    Longitude = 0.0;  // a tiny negative angle rounds up to a whole turn
   SetChecked(A0Btn, IsNear(Longitude, 0.0, kSameAngle));
-  SetChecked(A90Btn, IsNear(Longitude, kQuarterTurn, kSameAngle));
-  SetChecked(A180Btn, IsNear(Longitude, kHalfTurn, kSameAngle));
-  SetChecked(A270Btn, IsNear(Longitude, 3 * kQuarterTurn, kSameAngle));
+  SetChecked(A90Btn, IsNear(Longitude, KvAngle::ArcsecondsPerQuarterTurn, kSameAngle));
+  SetChecked(A180Btn, IsNear(Longitude, KvAngle::ArcsecondsPerHalfTurn, kSameAngle));
+  SetChecked(A270Btn, IsNear(Longitude, 3 * KvAngle::ArcsecondsPerQuarterTurn, kSameAngle));
   A2Edt->setText(QString::fromStdString(KvAngle::FromArcseconds(Longitude).DmsText()));
 }
 
@@ -212,8 +210,8 @@ TKvLatLngDlg::TKvLatLngDlg(QWidget* owner, const double& longitude, const double
 
 void TKvLatLngDlg::UpdateControls() {
   TKvAnglePairDlg::UpdateControls();
-  if (Longitude >= kHalfTurn) Longitude -= kTurn;
-  if (Longitude < -kHalfTurn) Longitude += kTurn;
+  if (Longitude >= KvAngle::ArcsecondsPerHalfTurn) Longitude -= KvAngle::ArcsecondsPerTurn;
+  if (Longitude < -KvAngle::ArcsecondsPerHalfTurn) Longitude += KvAngle::ArcsecondsPerTurn;
   A1Edt->setText(QString::fromStdString(KvAngle::FromArcseconds(Latitude).SignedDmsText("SN")));
   A2Edt->setText(QString::fromStdString(KvAngle::FromArcseconds(Longitude).SignedDmsText("WE")));
 }

@@ -1,4 +1,4 @@
-#include "engine/places/text_file.h"
+#include "engine/io/line_source.h"
 
 #include <cstring>
 

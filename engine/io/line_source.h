@@ -1,5 +1,6 @@
-// Reading the places' and stars' text files line by line, from memory or
-// from a file, with lines of any length; and the problems a loader reports.
+// Reading text line by line, from memory or from a file, with lines of any
+// length: the one way in of every data-file reader (zoneinfo, the Sun's
+// series, places and stars).
 #pragma once
 
 #include <cstdio>
@@ -9,13 +10,6 @@
 #include <string_view>
 
 namespace horavel {
-
-// One line a loader skipped: which file, which line (1 first), and why.
-struct KvLoadProblem {
-  std::string file;
-  int line = 0;
-  std::string what;
-};
 
 // A source of lines split at LF; a CR before the LF is dropped, and so is a
 // UTF-8 byte-order mark at the start. The text after the last LF is a line

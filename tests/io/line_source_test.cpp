@@ -1,6 +1,6 @@
 // Reading lines from a file in blocks gives exactly the lines of the same
 // text in memory, whatever the line lengths and block boundaries.
-#include "engine/places/text_file.h"
+#include "engine/io/line_source.h"
 
 #include <gtest/gtest.h>
 
