@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "engine/zoneinfo/resolve.h"
 #include "engine/zoneinfo/zoneinfo_reader.h"
 #include "engine/zoneinfo/zoneinfo_tables.h"
 #include "zoneinfo_test_data.h"
@@ -202,6 +203,67 @@ TEST_F(ZoneinfoReader, ReleaseFolders) {
   std::filesystem::remove(root / "kvp");
   EXPECT_EQ(ReadZoneinfo(root / "absent"), -1);
   std::filesystem::remove_all(root);
+}
+
+TEST_F(ZoneinfoReader, PartialReadingFollowsLinksAndLetsKvpWin) {
+  const auto root = std::filesystem::path(HORAVEL_BINARY_DIR) / "test-zoneinfo-partial";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "2099a");
+  const auto write = [](const std::filesystem::path& path, const char* text) { std::ofstream(path) << text; };
+  write(root / "kvp", "Zone Etc/Mine 3:00 - MINE\n");
+  write(root / "2099a" / "europe",
+        "Rule R 2000 max - Mar lastSun 1:00u 1:00 S\nRule R 2000 max - Oct lastSun 1:00u 0 -\n"
+        "Rule Unused 2000 max - Jan 1 0:00 1:00 U\n"
+        "Zone Etc/Mine 1:00 - REGION\nZone Etc/Other 2:00 R O%s 2010\n 2:30 - LATER\nZone Etc/Third 1:00 - T\n");
+  write(root / "2099a" / "asia", "Link Etc/Legacy Etc/Chain\n");
+  write(root / "2099a" / "backward", "Link Etc/Other Etc/Legacy\n");
+  const std::string names[] = {"Etc/Mine", "Etc/Chain"};
+  EXPECT_EQ(ReadZoneinfoFor(root / "2099a", names), 2);
+  EXPECT_EQ(Zone("Etc/Mine").Lines[0].Format, "MINE");  // kvp wins
+  EXPECT_EQ(CanonicalZoneName("Etc/Chain"), "Etc/Other");
+  EXPECT_EQ(Zone("Etc/Other").Lines.size(), 2u);  // with its continuation line
+  EXPECT_EQ(FindZone("Etc/Third"), nullptr);      // not asked for
+  EXPECT_EQ(Rules().count("R"), 1u);
+  EXPECT_EQ(Rules().count("Unused"), 0u);
+  const std::string unknown[] = {"Etc/Nowhere"};
+  EXPECT_EQ(ReadZoneinfoFor(root / "2099a", unknown), 0);
+  EXPECT_EQ(ReadZoneinfoFor(root / "absent", unknown), 0);  // kvp alone is a release
+  std::filesystem::remove(root / "kvp");
+  EXPECT_EQ(ReadZoneinfoFor(root / "absent", unknown), -1);
+  std::filesystem::remove_all(root);
+}
+
+// Every visible change from 1850 to 2040, as the tables answer for name.
+std::vector<std::string> Changes(const std::string& name) {
+  std::vector<std::string> changes;
+  KvZoneTime now, next;
+  KvTime t = KvTime::FromDate(1850, 1, 1.0);
+  const KvTime end = KvTime::FromDate(2040, 1, 1.0);
+  while (t < end && ResolveZoneTime(now, name, t, 0.0, &next)) {
+    changes.push_back(std::to_string(now.Ut.Value) + " " + std::to_string(now.Offset()) + " " + now.Abbreviation);
+    if (next.Ut.IsNever()) break;
+    t = next.Ut;
+  }
+  return changes;
+}
+
+TEST_F(ZoneinfoReader, PartialReadingAnswersAsTheWholeRelease) {
+  const std::string names[] = {"Europe/London", "America/New_York", "US/Pacific", "Asia/Calcutta",
+                               "Africa/Casablanca", "Pacific/Apia", "Antarctica/Troll", "Etc/GMT-14",
+                               "Europe/Dublin", "America/Argentina/Buenos_Aires"};
+  for (const auto& folder : {testing_data::ReleaseFolder(), testing_data::CompactReleaseFolder()}) {
+    if (folder.empty()) continue;
+    SCOPED_TRACE(folder.string());
+    ReadZoneinfo(folder);
+    std::vector<std::vector<std::string>> whole;
+    for (const std::string& name : names) whole.push_back(Changes(name));
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+      SCOPED_TRACE(names[i]);
+      EXPECT_EQ(ReadZoneinfoFor(folder, std::span(&names[i], 1)), 1);
+      EXPECT_EQ(Changes(names[i]), whole[i]);
+      EXPECT_FALSE(whole[i].empty());  // the name resolves
+    }
+  }
 }
 
 TEST_F(ZoneinfoReader, WholeReleaseReadsWithoutProblems) {
