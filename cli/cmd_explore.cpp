@@ -110,8 +110,8 @@ void RegisterExplore(CLI::App& app, Globals& globals) {
   explore
       ->add_option(
           "--clock", options->clock,
-          "The clock: name (may be empty), zone, latitude and longitude in degrees as --lat and --lng "
-          "take them (51.5, \"51d30m N\")")
+          "The clock: name (may be empty), zone, latitude and longitude in degrees, north and east positive "
+          "(51.5, \"51d30m N\")")
       ->required()
       ->option_text("\"NAME|ZONE|LAT|LNG\"");
   explore->add_option("--at", options->at, "The instant in Universal Time, with Z or an offset (default now)")

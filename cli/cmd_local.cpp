@@ -55,7 +55,8 @@ void ShowLocal(const Globals& globals, const LocalOptions& options) {
 void RegisterLocal(CLI::App& app, Globals& globals) {
   auto options = std::make_shared<LocalOptions>();
   auto* local = app.add_subcommand("local", "The instant at which a zone's clocks show a wall-clock reading");
-  local->add_option("ZONE", options->zone, "Zone or link name, in any letter case")->required();
+  local->add_option("ZONE", options->zone, "Zone or link name in any letter case, e.g. Europe/London")
+      ->required();
   local->add_option("WALL", options->wall, "Wall-clock reading, e.g. 2024-11-03T01:30:00 (no Z, no offset)")
       ->required();
   local->add_option("--lng", options->lng, std::string(kLongitudeHelp) + " (sets local mean time)")

@@ -111,9 +111,10 @@ void RegisterRender(CLI::App& app, Globals& globals) {
       ->add_option("--selected", options->selected, "Draw this clock as the selected one of a focused strip")
       ->option_text("N");
   render
-      ->add_option("--clock", options->clocks,
-                   "A clock: name (may be empty), zone, latitude and longitude in degrees as --lat and --lng "
-                   "take them (51.5, \"51d30m N\"); repeatable; no settings file is read")
+      ->add_option(
+          "--clock", options->clocks,
+          "A clock: name (may be empty), zone, latitude and longitude in degrees, north and east positive "
+          "(51.5, \"51d30m N\"); repeatable; no settings file is read")
       ->option_text("\"NAME|ZONE|LAT|LNG\"")
       ->excludes(settingsOption);
   AddTzDirOption(render, options->zoneinfo);

@@ -61,7 +61,8 @@ void RegisterTransitions(CLI::App& app, Globals& globals) {
   auto options = std::make_shared<TransitionsOptions>();
   auto* command =
       app.add_subcommand("transitions", "The state at the start of a year and every visible change after");
-  command->add_option("ZONE", options->zone, "Zone or link name, in any letter case")->required();
+  command->add_option("ZONE", options->zone, "Zone or link name in any letter case, e.g. Europe/London")
+      ->required();
   command->add_option("--from", options->from, "First year")->required()->option_text("YEAR");
   command->add_option("--to", options->to, "Year to stop before")->required()->option_text("YEAR");
   command->add_option("--lng", options->lng, std::string(kLongitudeHelp) + " (sets local mean time)")

@@ -17,15 +17,15 @@ struct Mark {
 
 // Longer marks before their prefixes ('' before ').
 constexpr Mark kMarks[] = {
-    {"\xC2\xB0", 0},
-    {"\xC2\xBA", 0},
-    {"d", 0},  // ° º d
-    {"''", 2},
-    {"'", 1},
-    {"\xE2\x80\xB2", 1},
-    {"m", 1},  // '' ' ′ m
-    {"\"", 2},
-    {"\xE2\x80\xB3", 2},  // " ″
+    {"\xC2\xB0", 0},      // ° degree sign
+    {"\xC2\xBA", 0},      // º ordinal indicator, often typed for it
+    {"d", 0},             // d
+    {"''", 2},            // '' two apostrophes
+    {"'", 1},             // ' apostrophe
+    {"\xE2\x80\xB2", 1},  // ′ prime
+    {"m", 1},             // m
+    {"\"", 2},            // " quotation mark
+    {"\xE2\x80\xB3", 2},  // ″ double prime
 };
 
 char Upper(char c) {
