@@ -1,25 +1,11 @@
 #include "cli/clock_option.h"
 
-#include <charconv>
-#include <optional>
-#include <string_view>
 #include <vector>
 
 #include "cli/command.h"
-#include "engine/time/kvangle.h"
+#include "cli/coordinate_option.h"
 
 namespace horavel::cli {
-
-namespace {
-
-std::optional<double> Decimal(std::string_view text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return value;
-}
-
-}  // namespace
 
 ClockSettings ParseClock(const std::string& text) {
   std::vector<std::string> fields;
@@ -28,19 +14,19 @@ ClockSettings ParseClock(const std::string& text) {
     fields.push_back(text.substr(start, bar - start));
   }
   fields.push_back(text.substr(start));
-  const auto fail = [&](const std::string& why) {
-    return UsageError("--clock \"" + text + "\": " + why + " (NAME|ZONE|LAT|LNG, degrees)");
-  };
-  if (fields.size() != 4) throw fail("needs four fields separated by |");
-  const auto lat = Decimal(fields[2]), lng = Decimal(fields[3]);
+  const auto fail = [&](const std::string& why) { return UsageError("--clock \"" + text + "\": " + why); };
+  if (fields.size() != 4) throw fail("needs four fields separated by | (NAME|ZONE|LAT|LNG)");
   if (fields[1].empty()) throw fail("no zone");
-  if (!lat || *lat < -90 || *lat > 90) throw fail("latitude must be decimal degrees from -90 to 90");
-  if (!lng || *lng < -180 || *lng > 180) throw fail("longitude must be decimal degrees from -180 to 180");
+  std::string fault;
+  const auto lat = ParseCoordinate(fields[2], CoordinateAxis::Latitude, &fault);
+  if (!lat) throw fail(fault);
+  const auto lng = ParseCoordinate(fields[3], CoordinateAxis::Longitude, &fault);
+  if (!lng) throw fail(fault);
   ClockSettings clock;
   clock.name = fields[0];
   clock.zone = fields[1];
-  clock.latitude = *lat * KvAngle::ArcsecondsPerDegree;
-  clock.longitude = *lng * KvAngle::ArcsecondsPerDegree;
+  clock.latitude = *lat;
+  clock.longitude = *lng;
   return clock;
 }
 

@@ -1,6 +1,6 @@
 // The --clock option of the subcommands that build clocks without a settings
-// file: "NAME|ZONE|LAT|LNG", the coordinates in decimal degrees, north and
-// east positive; the name may be empty.
+// file: "NAME|ZONE|LAT|LNG", the coordinates in degrees in any form of
+// coordinate_option.h, north and east positive; the name may be empty.
 #pragma once
 
 #include <string>
@@ -9,7 +9,8 @@
 
 namespace horavel::cli {
 
-// Throws UsageError naming the fault when the text is not such a clock.
+// Throws UsageError naming the fault when the text is not such a clock. The
+// zone is taken as written; the caller looks it up once the tables are read.
 ClockSettings ParseClock(const std::string& text);
 
 }  // namespace horavel::cli

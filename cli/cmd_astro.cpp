@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <iostream>
 
+#include "cli/instant_option.h"
 #include "cli/sky_options.h"
 #include "cli/zoneinfo_loading.h"
 #include "engine/astro/moon_elp.h"
@@ -87,14 +88,13 @@ std::optional<KvTime> ClockSunTransit(const AstroOptions& options, const KvZoneT
 
 void ShowAstro(const Globals& globals, AstroOptions& options) {
   ReadPlace(options.place);
-  const auto parsed = ParseIsoTime(options.at);
-  if (!parsed) throw UsageError("cannot read the time \"" + options.at + "\"");
-  const KvTime ut = parsed->time;
+  const KvTime ut = ReadUtInstant(options.at);
   KvZoneTime now;
   if (!options.zone.empty()) {
     LoadZoneinfo(globals, options.zoneinfo, std::span(&options.zone, 1));
+    options.zone = KnownZoneName(options.zone);
     if (!ResolveZoneTime(now, options.zone, ut, options.place.lngArcsec)) {
-      throw Failure("unknown zone " + options.zone);
+      throw Failure("cannot resolve " + options.zone + " at " + FormatIsoUt(ut));
     }
   }
   const bool series = LoadSeries(globals, options.series);
@@ -162,11 +162,15 @@ void RegisterAstro(CLI::App& app, Globals& globals) {
   auto options = std::make_shared<AstroOptions>();
   auto* astro =
       app.add_subcommand("astro", "Time scales, sidereal and solar time, the Sun and the Moon at an instant");
-  astro->add_option("--at", options->at, "Instant in Universal Time, e.g. 2024-06-21T12:00:00Z")
+  astro
+      ->add_option("--at", options->at,
+                   "Instant in Universal Time, e.g. 2024-06-21T12:00:00Z or 2024-06-21T13:00:00+01:00")
       ->required()
       ->option_text("UT");
   AddPlaceOptions(astro, options->place);
-  astro->add_option("--zone", options->zone, "Zone name: the local clock, and the Sun's transit of its date")
+  astro
+      ->add_option("--zone", options->zone,
+                   "Zone or link name in any letter case: the local clock, and the Sun's transit of its date")
       ->option_text("ZONE");
   AddTzDirOption(astro, options->zoneinfo);
   AddSeriesOption(astro, options->series);

@@ -5,6 +5,7 @@
 
 #include "app/explore/explore_tables.h"
 #include "cli/clock_option.h"
+#include "cli/instant_option.h"
 #include "cli/sky_options.h"
 #include "cli/zoneinfo_loading.h"
 #include "engine/astro/sky_day.h"
@@ -39,17 +40,13 @@ std::vector<std::string> TabNames() {
 }
 
 void Explore(const Globals& globals, const ExploreOptions& options) {
-  const ClockSettings settings = ParseClock(options.clock);
-  KvTime at = KvTime::Now();
-  if (!options.at.empty()) {
-    const auto parsed = ParseIsoTime(options.at);
-    if (!parsed) throw UsageError("cannot read the time \"" + options.at + "\"");
-    at = parsed->time;
-  }
+  ClockSettings settings = ParseClock(options.clock);
+  KvTime at = options.at.empty() ? KvTime::Now() : ReadUtInstant(options.at);
   // The strip shows whole seconds.
   at = at.TruncatedTo(KvTime::UnitsPerSecond);
 
   LoadZoneinfo(globals, options.zoneinfo);
+  settings.zone = KnownZoneName(settings.zone);
   LoadSeries(globals, options.series);
 
   ExploreSubject clock;
@@ -58,7 +55,7 @@ void Explore(const Globals& globals, const ExploreOptions& options) {
   clock.Lat = settings.latitude;
   clock.Lng = settings.longitude;
   if (!ResolveZoneTime(clock.NowRec, settings.zone, at, settings.longitude, &clock.NextRec)) {
-    throw Failure("unknown zone " + settings.zone + " (or no rule for that instant)");
+    throw Failure("cannot resolve " + settings.zone + " at " + FormatIsoUt(at));
   }
   KvSkyDay sky;
   UpdateSky(sky, settings.latitude, settings.longitude, settings.zone, clock.NowRec);
@@ -111,10 +108,12 @@ void RegisterExplore(CLI::App& app, Globals& globals) {
   explore
       ->add_option(
           "--clock", options->clock,
-          "The clock \"NAME|ZONE|LAT|LNG\" (degrees, north and east positive; the name may be empty)")
+          "The clock: name (may be empty), zone, latitude and longitude in degrees, north and east positive "
+          "(51.5, \"51d30m N\")")
       ->required()
       ->option_text("\"NAME|ZONE|LAT|LNG\"");
-  explore->add_option("--at", options->at, "The instant in Universal Time (default now)")->option_text("UT");
+  explore->add_option("--at", options->at, "The instant in Universal Time, with Z or an offset (default now)")
+      ->option_text("UT");
   explore->add_option("--tab", options->tab, "The table to print (default civil)")
       ->check(CLI::IsMember(TabNames()))
       ->option_text("civil|solar|sidereal|astro|sun|moon|phases|seasons|all");

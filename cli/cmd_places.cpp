@@ -6,6 +6,7 @@
 
 #include "app/settings/data_folder.h"
 #include "cli/command.h"
+#include "cli/coordinate_option.h"
 #include "engine/places/kvcountry.h"
 #include "engine/places/kvgeoname.h"
 #include "engine/places/nearest_grid.h"
@@ -22,8 +23,8 @@ struct PlacesOptions {
   std::string country;
   std::string name;
   std::string admin1;
-  double latitude = 0.0;   // degrees
-  double longitude = 0.0;  // degrees
+  std::string latitude;   // as typed (coordinate_option.h)
+  std::string longitude;  // as typed
 };
 
 // Degrees from arc-seconds, without the noise of the conversion (GeoNames
@@ -108,10 +109,11 @@ void ListCities(const Globals& globals, const PlacesOptions& options) {
 }
 
 void Nearest(const Globals& globals, const PlacesOptions& options) {
+  const double latitude = ReadCoordinate(options.latitude, CoordinateAxis::Latitude);
+  const double longitude = ReadCoordinate(options.longitude, CoordinateAxis::Longitude);
   LoadPlaces(globals);
   const auto grid = BuildNearestGeonameGrid(kGridWidth, kGridHeight);
-  const int cell = NearestGridCell(options.latitude * KvAngle::ArcsecondsPerDegree,
-                                   options.longitude * KvAngle::ArcsecondsPerDegree, kGridWidth, kGridHeight);
+  const int cell = NearestGridCell(latitude, longitude, kGridWidth, kGridHeight);
   PrintPlace(grid[cell], globals);
 }
 
@@ -121,7 +123,12 @@ void Find(const Globals& globals, const PlacesOptions& options) {
         "places in the US are found by name and state code (ADMIN1), such as: find US Boston MA");
   }
   LoadPlaces(globals);
-  PrintPlace(FindGeoname(options.country, options.admin1, options.name), globals);
+  const int found = FindGeoname(options.country, options.admin1, options.name);
+  if (found < 0) {
+    throw Failure("no place \"" + options.name + "\" in " + options.country +
+                  (options.admin1.empty() ? "" : " " + options.admin1));
+  }
+  PrintPlace(found, globals);
 }
 
 void RegisterPlaces(CLI::App& app, Globals& globals) {
@@ -142,16 +149,12 @@ void RegisterPlaces(CLI::App& app, Globals& globals) {
 
   auto* nearest =
       places->add_subcommand("nearest", "The nearest-place grid's place for a point, or \"none\"");
-  nearest->add_option("LAT", options->latitude, "Latitude in degrees, north positive")
-      ->required()
-      ->check(CLI::Range(-90.0, 90.0));
-  nearest->add_option("LNG", options->longitude, "Longitude in degrees, east positive")
-      ->required()
-      ->check(CLI::Range(-180.0, 180.0));
+  nearest->add_option("LAT", options->latitude, kLatitudeHelp)->required();
+  nearest->add_option("LNG", options->longitude, kLongitudeHelp)->required();
   nearest->callback([&globals, options] { Nearest(globals, *options); });
 
   auto* find =
-      places->add_subcommand("find", "A place by country, name and (US only) state code, or \"none\"");
+      places->add_subcommand("find", "A place by country, name and (US only) state code (exit 1 if none)");
   find->add_option("CC", options->country, "Two-letter ISO country code")->required();
   find->add_option("NAME", options->name, "The place's name (UTF-8), exactly as GeoNames writes it")
       ->required();

@@ -6,6 +6,7 @@
 #include "app/settings/data_folder.h"
 #include "app/settings/settings.h"
 #include "cli/clock_option.h"
+#include "cli/instant_option.h"
 #include "cli/sky_options.h"
 #include "cli/zoneinfo_loading.h"
 #include "engine/time/iso8601.h"
@@ -34,12 +35,7 @@ int CheckedIndex(std::optional<int> index, std::size_t count, const char* option
 }
 
 void Render(const Globals& globals, const RenderOptions& options) {
-  KvTime at = KvTime::Now();
-  if (!options.at.empty()) {
-    const auto parsed = ParseIsoTime(options.at);
-    if (!parsed) throw UsageError("cannot read the time \"" + options.at + "\"");
-    at = parsed->time;
-  }
+  const KvTime at = options.at.empty() ? KvTime::Now() : ReadUtInstant(options.at);
 
   StripRenderRequest request;
   Settings settings;
@@ -65,6 +61,9 @@ void Render(const Globals& globals, const RenderOptions& options) {
   request.at = at;
 
   LoadZoneinfo(globals, options.zoneinfo);
+  if (!options.clocks.empty()) {
+    for (ClockSettings& clock : request.clocks) clock.zone = KnownZoneName(clock.zone);
+  }
   if (request.skyband != 0) LoadSeries(globals, options.series);
 
   StripRenderResult result;
@@ -92,7 +91,8 @@ void RegisterRender(CLI::App& app, Globals& globals) {
   auto* settingsOption =
       render->add_option("--settings", options->settingsFile, "Read the clocks from this settings file")
           ->option_text("PATH");
-  render->add_option("--at", options->at, "The instant in Universal Time (default now)")->option_text("UT");
+  render->add_option("--at", options->at, "The instant in Universal Time, with Z or an offset (default now)")
+      ->option_text("UT");
   render->add_option("--size", options->size, "Clock size: 75, 100 or 134 pixels")
       ->check(CLI::IsMember({75, 100, 134}))
       ->option_text("75|100|134");
@@ -111,10 +111,11 @@ void RegisterRender(CLI::App& app, Globals& globals) {
       ->add_option("--selected", options->selected, "Draw this clock as the selected one of a focused strip")
       ->option_text("N");
   render
-      ->add_option("--clock", options->clocks,
-                   "A clock \"NAME|ZONE|LAT|LNG\" (degrees, north and east positive); repeatable; "
-                   "no settings file is read")
-      ->option_text("SPEC")
+      ->add_option(
+          "--clock", options->clocks,
+          "A clock: name (may be empty), zone, latitude and longitude in degrees, north and east positive "
+          "(51.5, \"51d30m N\"); repeatable; no settings file is read")
+      ->option_text("\"NAME|ZONE|LAT|LNG\"")
       ->excludes(settingsOption);
   AddTzDirOption(render, options->zoneinfo);
   AddSeriesOption(render, options->series);

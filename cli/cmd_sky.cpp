@@ -1,8 +1,9 @@
-// horavel-cli sky: the sky results a clock computes for its local date, for
-// one or more consecutive dates.
+// horavel-cli sky: the sky results a clock computes for its local date (by
+// default today's in the zone), for one or more consecutive dates.
 #include <cmath>
 #include <iomanip>
 #include <iostream>
+#include <optional>
 
 #include "cli/sky_options.h"
 #include "cli/zoneinfo_loading.h"
@@ -138,12 +139,11 @@ void PrintDay(const SkyOptions& options, const KvSkyDay& sky, const std::string&
   PrintTransitText("Moon, second transit", MoonTransit(sky, 1));
 }
 
-void ShowSky(const Globals& globals, SkyOptions& options) {
-  ReadPlace(options.place);
-  const auto parsed = ParseIsoTime(options.date);
-  if (options.date.size() != 10 || !parsed) {
-    throw UsageError("cannot read the date \"" + options.date + "\" (YYYY-MM-DD)");
-  }
+// 00:00 of a date as typed (YYYY-MM-DD); throws UsageError when it is not one
+// or lies outside the years the sky is computed for.
+KvTime ReadDate(const std::string& text) {
+  const auto parsed = ParseIsoTime(text);
+  if (text.size() != 10 || !parsed) throw UsageError("cannot read the date \"" + text + "\" (YYYY-MM-DD)");
   int year, month;
   double day;
   parsed->time.ToDate(year, month, day);
@@ -151,20 +151,33 @@ void ShowSky(const Globals& globals, SkyOptions& options) {
     throw UsageError("the date must lie in the years " + std::to_string(kFirstYear) + " to " +
                      std::to_string(kLastYear));
   }
+  return parsed->time;
+}
+
+void ShowSky(const Globals& globals, SkyOptions& options) {
+  ReadPlace(options.place);
+  std::optional<KvTime> date;
+  if (!options.date.empty()) date = ReadDate(options.date);
   if (options.days < 1 || options.days > kMaxDays) {
     throw UsageError("--days must be 1 to " + std::to_string(kMaxDays));
   }
   LoadZoneinfo(globals, options.zoneinfo, std::span(&options.zone, 1));
-  KvZoneTime probe;
-  if (!ResolveZoneTime(probe, options.zone, parsed->time, options.place.lngArcsec)) {
-    throw Failure("unknown zone " + options.zone);
+  options.zone = KnownZoneName(options.zone);
+  if (!date) {
+    // Today: the date the zone's clocks show now.
+    const KvTime now = KvTime::Now();
+    KvZoneTime today;
+    if (!ResolveZoneTime(today, options.zone, now, options.place.lngArcsec)) {
+      throw Failure("cannot resolve " + options.zone + " at " + FormatIsoUt(now));
+    }
+    date = ReadDate(FormatIsoDate(today.Wall));
   }
   const bool series = LoadSeries(globals, options.series);
 
   KvSkyDay sky;  // a new clock: the first update computes everything
   for (int i = 0; i < options.days; ++i) {
     // The clock's current record, taken at local noon of the date.
-    const KvTime noon = parsed->time + (i + 0.5) * KvTime::UnitsPerDay;
+    const KvTime noon = *date + (i + 0.5) * KvTime::UnitsPerDay;
     KvZoneTime now;
     if (!ResolveLocalTime(now, options.zone, noon, options.place.lngArcsec)) {
       throw Failure("cannot resolve " + options.zone + " at " + FormatIsoLocal(noon));
@@ -180,8 +193,11 @@ void RegisterSky(CLI::App& app, Globals& globals) {
   auto* sky =
       app.add_subcommand("sky", "The seasons, Moon phases and the day's Sun and Moon events of a clock");
   AddPlaceOptions(sky, options->place);
-  sky->add_option("--zone", options->zone, "Zone name, e.g. Europe/London")->required()->option_text("ZONE");
-  sky->add_option("--date", options->date, "Local date, YYYY-MM-DD")->required()->option_text("DATE");
+  sky->add_option("--zone", options->zone, "Zone or link name in any letter case, e.g. Europe/London")
+      ->required()
+      ->option_text("ZONE");
+  sky->add_option("--date", options->date, "Local date, YYYY-MM-DD (default today in the zone)")
+      ->option_text("DATE");
   sky->add_option("--days", options->days, "Number of consecutive local dates (one JSON object per line)")
       ->option_text("N");
   AddTzDirOption(sky, options->zoneinfo);

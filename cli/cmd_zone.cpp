@@ -2,6 +2,8 @@
 // (default now), and its next visible change.
 #include <iostream>
 
+#include "cli/coordinate_option.h"
+#include "cli/instant_option.h"
 #include "cli/zoneinfo_loading.h"
 #include "engine/time/iso8601.h"
 #include "engine/zoneinfo/resolve.h"
@@ -14,20 +16,17 @@ struct ZoneOptions {
   ZoneinfoOptions zoneinfo;
   std::string zone;
   std::string ut;
-  double longitude = 0;
+  std::string lng;
 };
 
 void ShowZone(const Globals& globals, const ZoneOptions& options) {
-  KvTime ut = KvTime::Now();
-  if (!options.ut.empty()) {
-    const auto parsed = ParseIsoTime(options.ut);
-    if (!parsed) throw UsageError("cannot read the time \"" + options.ut + "\"");
-    ut = parsed->time;
-  }
+  const KvTime ut = options.ut.empty() ? KvTime::Now() : ReadUtInstant(options.ut);
+  const double longitude = options.lng.empty() ? 0.0 : ReadCoordinate(options.lng, CoordinateAxis::Longitude);
   LoadZoneinfo(globals, options.zoneinfo, std::span(&options.zone, 1));
+  const std::string zone = KnownZoneName(options.zone);
   KvZoneTime now, next;
-  if (!ResolveZoneTime(now, options.zone, ut, options.longitude, &next)) {
-    throw Failure("unknown zone " + options.zone);
+  if (!ResolveZoneTime(now, zone, ut, longitude, &next)) {
+    throw Failure("cannot resolve " + zone + " at " + FormatIsoUt(ut));
   }
   const bool never = next.Ut.IsNever();
   if (globals.json) {
@@ -54,10 +53,12 @@ void ShowZone(const Globals& globals, const ZoneOptions& options) {
 void RegisterZone(CLI::App& app, Globals& globals) {
   auto options = std::make_shared<ZoneOptions>();
   auto* zone = app.add_subcommand("zone", "Resolve a zone at an instant (default now), with its next change");
-  zone->add_option("ZONE", options->zone, "Zone or link name, e.g. Europe/London")->required();
-  zone->add_option("UT", options->ut, "Instant in Universal Time, e.g. 2024-03-31T00:59:59Z");
-  zone->add_option("--lng", options->longitude, "Longitude in arc-seconds, east positive (local mean time)")
-      ->option_text("ARCSEC");
+  zone->add_option("ZONE", options->zone, "Zone or link name in any letter case, e.g. Europe/London")
+      ->required();
+  zone->add_option("UT", options->ut,
+                   "Instant in Universal Time, e.g. 2024-03-31T00:59:59Z or 2024-03-31T01:59:59+01:00");
+  zone->add_option("--lng", options->lng, std::string(kLongitudeHelp) + " (sets local mean time)")
+      ->option_text("LNG");
   AddTzDirOption(zone, options->zoneinfo);
   zone->callback([&globals, options] { ShowZone(globals, *options); });
 }

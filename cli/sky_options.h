@@ -2,29 +2,19 @@
 // Sun's series, and the texts of angles.
 #pragma once
 
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "cli/command.h"
 
 namespace horavel::cli {
-
-// A latitude or longitude as typed: decimal degrees ("51.5", "-0.12") or
-// degrees, minutes and seconds with an optional hemisphere letter
-// ("33 51 54 S", "151°12'30\"E"). positive and negative are the hemisphere
-// letters ('N'/'S' or 'E'/'W', either case). Returns arc-seconds, or none
-// when the text is not such an angle or lies beyond limitDegrees.
-std::optional<double> ParseCoordinate(std::string_view text, char positive, char negative,
-                                      double limitDegrees);
 
 struct PlaceOptions {
   std::string lat, lng;
   double latArcsec = 0, lngArcsec = 0;
 };
 void AddPlaceOptions(CLI::App* command, PlaceOptions& options);
-// Reads --lat and --lng into arc-seconds; throws UsageError when they are not
-// coordinates.
+// Reads --lat and --lng into arc-seconds (coordinate_option.h); throws
+// UsageError when they are not coordinates.
 void ReadPlace(PlaceOptions& options);
 
 struct SeriesOptions {

@@ -6,6 +6,7 @@
 
 #include "app/datasets/zoneinfo_release.h"
 #include "engine/time/iso8601.h"
+#include "engine/zoneinfo/zone_names.h"
 #include "engine/zoneinfo/zoneinfo_reader.h"
 #include "engine/zoneinfo/zoneinfo_tables.h"
 
@@ -37,6 +38,17 @@ std::filesystem::path LoadZoneinfo(const Globals& globals, const ZoneinfoOptions
   }
   if (zones < 0) throw Failure("no zoneinfo source files in " + folder.string());
   return folder;
+}
+
+std::string KnownZoneName(const std::string& typed) {
+  if (auto name = FindZoneName(typed)) return *name;
+  const std::vector<std::string> nearest = SuggestZoneNames(typed);
+  std::string message = "unknown zone \"" + typed + "\"";
+  for (std::size_t i = 0; i < nearest.size(); ++i) {
+    message += i == 0 ? "; did you mean " : i + 1 == nearest.size() ? " or " : ", ";
+    message += nearest[i];
+  }
+  throw Failure(nearest.empty() ? message : message + "?");
 }
 
 std::string SecondsText(double units) {

@@ -1,5 +1,5 @@
-// What the zone subcommands share: reading the zoneinfo release and writing
-// offsets.
+// What the zone subcommands share: reading the zoneinfo release, finding the
+// zone a name denotes, and writing offsets.
 #pragma once
 
 #include <filesystem>
@@ -25,6 +25,13 @@ void AddTzDirOption(CLI::App* command, ZoneinfoOptions& options);
 // supported.
 std::filesystem::path LoadZoneinfo(const Globals& globals, const ZoneinfoOptions& options,
                                    std::span<const std::string> zoneNames = {});
+
+// The zone or link name that typed denotes, in the tables' spelling: typed
+// itself when it is one, else the name equal to it regardless of letter case.
+// Throws Failure when there is none: 'unknown zone "Tokyo"; did you mean
+// Asia/Tokyo?' (at most three names, nearest first; no question when nothing
+// is near). The tables must be loaded.
+std::string KnownZoneName(const std::string& typed);
 
 // A span in KvTime units as whole seconds ("3600", "-12600"), or with
 // decimals when it is not whole.

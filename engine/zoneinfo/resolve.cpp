@@ -456,10 +456,12 @@ bool ResolveZoneTime(KvZoneTime& out, std::string_view zoneName, KvTime ut, doub
   return true;
 }
 
-bool ResolveLocalTime(KvZoneTime& out, std::string_view zone, KvTime wall, double longitudeArcsec) {
+bool ResolveLocalTime(KvZoneTime& out, std::string_view zone, KvTime wall, double longitudeArcsec,
+                      LocalTimeKind* kind) {
   out.Wall = wall;
   if (wall.IsNever()) {
     out.Standard = out.Ut = wall;
+    if (kind) *kind = LocalTimeKind::Normal;
     return true;
   }
   if (!std::isfinite(wall.Value)) return false;
@@ -470,9 +472,14 @@ bool ResolveLocalTime(KvZoneTime& out, std::string_view zone, KvTime wall, doubl
   KvZoneTime state, next;
   if (!ResolveZoneTime(state, zone, wall - 2 * kDay, longitudeArcsec, &next)) return false;
   KvTime start = KvTime::Min();
+  bool skipped = false;
   for (int step = 0; step < 64; ++step) {
     const KvTime ut = wall - state.Offset();
-    if (ut < start || next.Ut.IsNever() || ut < next.Ut) break;
+    if (ut < start) {
+      skipped = true;
+      break;
+    }
+    if (next.Ut.IsNever() || ut < next.Ut) break;
     start = next.Ut;
     const KvTime at = next.Ut;
     if (!ResolveZoneTime(state, zone, at, longitudeArcsec, &next)) return false;
@@ -480,6 +487,20 @@ bool ResolveLocalTime(KvZoneTime& out, std::string_view zone, KvTime wall, doubl
   out.Standard = wall - state.Saving();
   out.Ut = out.Standard - (state.Standard - state.Ut);
   std::memcpy(out.Abbreviation, state.Abbreviation, sizeof out.Abbreviation);
+  if (kind) {
+    *kind = skipped ? LocalTimeKind::Skipped : LocalTimeKind::Normal;
+    // A later state that also maps the reading into its own interval shows
+    // it again; states starting more than a day after the reading cannot.
+    for (int step = 0; !skipped && step < 64 && !next.Ut.IsNever() && next.Ut <= wall + kDay; ++step) {
+      const KvTime at = next.Ut;
+      if (!ResolveZoneTime(state, zone, at, longitudeArcsec, &next)) break;
+      const KvTime ut = wall - state.Offset();
+      if (ut >= at && (next.Ut.IsNever() || ut < next.Ut)) {
+        *kind = LocalTimeKind::Repeated;
+        break;
+      }
+    }
+  }
   return true;
 }
 

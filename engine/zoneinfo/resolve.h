@@ -26,10 +26,19 @@ namespace horavel {
 bool ResolveZoneTime(KvZoneTime& out, std::string_view zone, KvTime ut, double longitudeArcsec,
                      KvZoneTime* next = nullptr);
 
+// How many instants show a wall-clock reading.
+enum class LocalTimeKind {
+  Normal,    // one
+  Repeated,  // more than one, as in the hour when the clocks go back
+  Skipped,   // none, as in the hour when the clocks go forward
+};
+
 // Resolves a wall-clock reading. A reading that occurs twice (clocks going
 // back) gives the earlier instant; a reading that never occurs (clocks going
-// forward) is read with the state after the gap.
-bool ResolveLocalTime(KvZoneTime& out, std::string_view zone, KvTime wall, double longitudeArcsec);
+// forward) is read with the state after the gap. With kind, also which of the
+// three the reading is.
+bool ResolveLocalTime(KvZoneTime& out, std::string_view zone, KvTime wall, double longitudeArcsec,
+                      LocalTimeKind* kind = nullptr);
 
 // How far off the change in next is (untilChange) and by how much the clock
 // jumps then (positive forward). False, outputs untouched, when next is never.

@@ -1,10 +1,12 @@
 """horavel-cli sky and astro: the exact JSON forms that other tools parse, the
 coordinate forms, exit codes for bad input, and the results without the Sun's
 series. Times are checked against python3-ephem 4.1.4 values quoted here."""
+import datetime
 import json
 import os
 import subprocess
 import unittest
+import zoneinfo
 
 from shared_data import zoneinfo_folder
 
@@ -115,6 +117,62 @@ class SkyCommand(unittest.TestCase):
                                       "set": {"found": False}})
         # The Moon needs no series.
         self.check_event(day["moon"][0]["transit"], True)
+
+    def test_date_defaults_to_today_in_the_zone(self):
+        # The zones' own dates now, by the system's zone files, read on both sides of the run:
+        # Kiritimati (UTC+14) and Pago Pago (UTC-11) never share a date.
+        for zone in ("Pacific/Kiritimati", "Pacific/Pago_Pago"):
+            with self.subTest(zone=zone):
+                today = lambda: datetime.datetime.now(zoneinfo.ZoneInfo(zone)).date()
+                before = today()
+                out = run("sky", "--json", "--lat", "0", "--lng", "0", "--zone", zone, "--days", "2",
+                          vsop87=os.devnull)
+                after = today()
+                self.assertEqual(out.returncode, 0, out.stderr)
+                dates = [json.loads(line)["date"] for line in out.stdout.splitlines()]
+                self.assertIn(dates, [[d.isoformat(), (d + datetime.timedelta(days=1)).isoformat()]
+                                      for d in (before, after)])
+
+    def test_coordinate_forms(self):
+        # (--lat, --lng, degrees they stand for, or None and the word of the usage error)
+        cases = [
+            ("51.5", "-0.1275", (51.5, -0.1275)),
+            ("+51.5", "0.1275 W", (51.5, -0.1275)),
+            ("51d30m N", "0d7m39s W", (51.5, -0.1275)),
+            ("51°30′N", "0°7′39″W", (51.5, -0.1275)),
+            ("51°30'N", "0°7'39\"W", (51.5, -0.1275)),
+            ("51 30 0 n", "0 7 39 w", (51.5, -0.1275)),
+            ("33:51:54S", "151:12:30E", (-33.865, 151.208333)),
+            ("33 51 54s", "151 12 30", (-33.865, 151.208333)),  # s after blanks: south
+            ("51d30m15s", "0d0m15s E", (51.504167, 0.004167)),  # s after minutes: seconds
+            ("51°7″", "-0 7 39", (51.001944, -0.1275)),  # seconds without minutes; a sign on DMS
+            ("-90", "180 W", (-90.0, -180.0)),
+            ("nan", "0", "latitude"),
+            ("0", "inf", "longitude"),
+            ("1e308", "0", "latitude"),
+            ("0", "1e308", "longitude"),
+            ("90.5", "0", "latitude"),
+            ("0", "-180.5", "longitude"),
+            ("51 60", "0", "latitude"),
+            ("51.5 30", "0", "latitude"),
+            ("-51 S", "0", "latitude"),
+            ("51 E", "0", "latitude"),
+            ("51 N 5", "0", "latitude"),
+            ("", "0", "latitude"),
+            ("0", "12 30 X", "longitude"),
+        ]
+        for lat, lng, expected in cases:
+            for command in (["astro", "--at", "2024-06-21T10:00:00Z"], ["sky", "--zone", "UTC", "--date", "2024-06-21"]):
+                with self.subTest(lat=lat, lng=lng, command=command[0]):
+                    out = run(*command, "--json", "--lat", lat, "--lng", lng, vsop87=os.devnull)
+                    if isinstance(expected, tuple):
+                        self.assertEqual(out.returncode, 0, out.stderr)
+                        doc = json.loads(out.stdout)
+                        self.assertEqual((doc["lat"], doc["lng"]), expected)
+                    else:
+                        self.assertEqual(out.returncode, 2, out.stderr)
+                        self.assertEqual(out.stdout, "")
+                        self.assertIn('%s "%s"' % (expected, lat if expected == "latitude" else lng), out.stderr)
 
     def test_text_form(self):
         out = run("sky", *LONDON, "--date", "2024-06-21")

@@ -96,6 +96,16 @@ class ExploreCommand(unittest.TestCase):
         self.assertEqual(civil["rows"][4], {"left": "Next Clock Change", "right": "(no changes planned)"})
         self.assertEqual(civil["rows"][5:], [{"left": "", "right": ""}] * 2)
 
+    def test_clock_coordinates_in_every_form(self):
+        # An unnamed clock is shown by its coordinates: every form of them gives the same place.
+        place = "35\u00b0 42' 0\" N  139\u00b0 42' 0\" E"
+        for lat, lng in [("35.7", "139.7"), ("35d42m N", "139d42m E"), ("35°42′N", "139°42′E"),
+                         ("35 42 0", "139:42:00 e")]:
+            with self.subTest(lat=lat, lng=lng):
+                out = run("--json", "--clock", "|Asia/Tokyo|%s|%s" % (lat, lng), "--at", "2024-06-21T10:00:00Z")
+                self.assertEqual(out.returncode, 0, out.stderr)
+                self.assertEqual(json.loads(out.stdout)["place"], place)
+
     def test_next_clock_change_against_zdump(self):
         rows = table(LONDON, "2024-06-21T10:00:00Z", "civil")
         self.assertEqual(rows[3][0], "Local Clock Time (UT+0s+1h )")
@@ -205,7 +215,9 @@ class ExploreCommand(unittest.TestCase):
                 (["--clock", "London|Europe/London|95|0"], 2, "latitude"),
                 (["--clock", LONDON, "--at", "yesterday"], 2, "cannot read the time"),
                 (["--clock", LONDON, "--tab", "planets"], 2, "planets"),
-                (["--clock", "x|Nowhere/Zone|1|2"], 1, "unknown zone Nowhere/Zone")):
+                (["--clock", "London|Europe/London|51.5|0 7 39 X"], 2, 'longitude "0 7 39 X"'),
+                (["--clock", LONDON, "--at", "2024-06-21T10:00:00"], 2, "has no zone: add Z"),
+                (["--clock", "x|Nowhere/Zone|1|2"], 1, 'unknown zone "Nowhere/Zone"')):
             out = run(*args)
             self.assertEqual(out.returncode, status, (args, out.stderr))
             self.assertEqual(out.stdout, "")

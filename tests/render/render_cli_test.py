@@ -111,6 +111,20 @@ class Render(unittest.TestCase):
                                         '"width":100}\n' % self.out)
         self.assertEqual(read_png(self.out)[:2], (100, 200))
 
+    def test_clocks_as_the_other_subcommands_take_them(self):
+        # A zone name in another case and coordinates in degrees, minutes and seconds draw the same strip.
+        pictures = []
+        for clock in (TOKYO, "Tokyo|asia/tokyo|35d40m48s N|139°41′24″E"):
+            self.render("--at", "2024-06-21T12:00:00Z", "--clock", clock)
+            with open(self.out, "rb") as f:
+                pictures.append(f.read())
+        self.assertEqual(pictures[0], pictures[1])
+        for command in ("render", "explore"):
+            with self.subTest(command=command):
+                help_text = self.run_cli(command, "--help").stdout
+                self.assertRegex(help_text, r'\n +--clock "NAME\|ZONE\|LAT\|LNG" ')
+                self.assertNotIn("SPEC", help_text)
+
     def test_clocks_and_appearance_from_the_settings_file(self):
         for key, value in [("CLOCKS", "2"), ("DRAWSIZE", "134"), ("LAT1", "128520"), ("LNG1", "502884"),
                            ("ZONE1", "Asia/Tokyo"), ("NAME1", "Tokyo")]:
@@ -175,11 +189,13 @@ class Render(unittest.TestCase):
         cases = [
             (["--clock", "London|Europe/London|51.5"], 2, r"^horavel-cli: --clock \"London\|Europe/London\|51\.5\": "
                                                           r"needs four fields"),
-            (["--clock", "X|Europe/London|91|0"], 2, r"latitude must be decimal degrees from -90 to 90"),
-            (["--clock", "X|Nowhere/City|10|10"], 1, r"^horavel-cli: clock 0 \(X\): unknown zone Nowhere/City$"),
+            (["--clock", "X|Europe/London|91|0"], 2, r"the latitude \"91\" is out of range \(-90 to 90 degrees\)"),
+            (["--clock", "X|Nowhere/City|10|10"], 1, r"^horavel-cli: unknown zone \"Nowhere/City\"$"),
+            (["--clock", "X|London|10|10"], 1, r"^horavel-cli: unknown zone \"London\"; did you mean Europe/London\?$"),
             (["--clock", LONDON, "--home", "1"], 2, r"--home 1 is not a clock \(0 to 0\)"),
             (["--clock", LONDON, "--size", "90"], 2, r"--size"),
             (["--clock", LONDON, "--at", "yesterday"], 2, r"cannot read the time \"yesterday\""),
+            (["--clock", LONDON, "--at", "2024-06-21T12:00"], 2, r"has no zone: add Z for Universal Time"),
             (["--clock", LONDON, "--settings", missing], 2, r"excludes"),
             (["--settings", missing], 1, r"^horavel-cli: no settings file .*missing\.ini$"),
         ]

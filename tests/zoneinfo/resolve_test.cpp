@@ -111,29 +111,56 @@ TEST_F(ZoneResolution, NextVisibleChange) {
   EXPECT_FALSE(NextChangeSpan(now, next, untilChange, jump));
 }
 
+// Expected instants and kinds from zdump -v of the same zones: a reading
+// between the two sides of a change is repeated when the clocks go back and
+// skipped when they go forward.
 TEST_F(ZoneResolution, WallClockReadings) {
+  constexpr auto kNormal = LocalTimeKind::Normal;
+  constexpr auto kRepeated = LocalTimeKind::Repeated;
+  constexpr auto kSkipped = LocalTimeKind::Skipped;
   struct Case {
     const char* zone;
     const char* wall;
     const char* ut;
     const char* abbr;
+    LocalTimeKind kind;
     const char* why;
   } cases[] = {
-      {"America/New_York", "2024-11-03T01:30:00", "2024-11-03T05:30:00Z", "EDT",
+      {"America/New_York", "2024-11-03T01:30:00", "2024-11-03T05:30:00Z", "EDT", kRepeated,
        "repeated hour: the earlier"},
-      {"America/New_York", "2024-03-10T02:30:00", "2024-03-10T06:30:00Z", "EDT",
+      {"America/New_York", "2024-03-10T02:30:00", "2024-03-10T06:30:00Z", "EDT", kSkipped,
        "skipped hour: the new saving"},
-      {"America/New_York", "2024-07-01T12:00:00", "2024-07-01T16:00:00Z", "EDT", "ordinary"},
-      {"Europe/London", "2024-10-27T01:30:00", "2024-10-27T00:30:00Z", "BST", "repeated hour"},
-      {"Pacific/Apia", "2011-12-30T12:00:00", "2011-12-29T22:00:00Z", "+14", "the day Samoa skipped"},
+      {"America/New_York", "2024-07-01T12:00:00", "2024-07-01T16:00:00Z", "EDT", kNormal, "ordinary"},
+      {"Europe/London", "2024-10-27T01:30:00", "2024-10-27T00:30:00Z", "BST", kRepeated, "repeated hour"},
+      {"Europe/London", "2024-10-27T01:00:00", "2024-10-27T00:00:00Z", "BST", kRepeated,
+       "first second of the repeated hour"},
+      {"Europe/London", "2024-10-27T02:00:00", "2024-10-27T02:00:00Z", "GMT", kNormal,
+       "first second after it"},
+      {"Europe/London", "2024-03-31T01:30:00", "2024-03-31T00:30:00Z", "BST", kSkipped, "skipped hour"},
+      {"Europe/London", "2024-03-31T00:59:59", "2024-03-31T00:59:59Z", "GMT", kNormal,
+       "last second before the gap"},
+      {"Europe/London", "2024-03-31T01:00:00", "2024-03-31T00:00:00Z", "BST", kSkipped,
+       "first second of the gap"},
+      {"Europe/London", "2024-03-31T02:00:00", "2024-03-31T01:00:00Z", "BST", kNormal,
+       "first second after the gap"},
+      {"Europe/Dublin", "2024-10-27T01:30:00", "2024-10-27T00:30:00Z", "IST", kRepeated,
+       "negative saving in winter"},
+      {"Australia/Lord_Howe", "2024-04-07T01:45:00", "2024-04-06T14:45:00Z", "+11", kRepeated,
+       "half an hour repeated"},
+      {"Australia/Lord_Howe", "2024-10-06T02:15:00", "2024-10-05T15:15:00Z", "+11", kSkipped,
+       "half an hour skipped"},
+      {"Pacific/Apia", "2011-12-30T12:00:00", "2011-12-29T22:00:00Z", "+14", kSkipped,
+       "the day Samoa skipped"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.zone) + " " + c.wall + ": " + c.why);
     KvZoneTime t;
-    ASSERT_TRUE(ResolveLocalTime(t, c.zone, ParseIsoTime(c.wall)->time, 0));
+    LocalTimeKind kind{};
+    ASSERT_TRUE(ResolveLocalTime(t, c.zone, ParseIsoTime(c.wall)->time, 0, &kind));
     EXPECT_EQ(FormatIsoUt(t.Ut), c.ut);
     EXPECT_EQ(t.Wall, ParseIsoTime(c.wall)->time);
     EXPECT_STREQ(t.Abbreviation, c.abbr);
+    EXPECT_EQ(kind, c.kind);
   }
 }
 

@@ -3,7 +3,9 @@ system's zic, and for every zone the changes that zdump lists between 1900
 and 2100 (UT instant, offset, isdst, abbreviation) must equal those of
 `horavel-cli transitions`, and the state at 1900-01-01 must equal what the C
 library's localtime gives for the compiled zone. Zones starting on local mean
-time are asked with the longitude of their own LMT offset."""
+time are asked with the longitude of their own LMT offset; the few whose LMT
+offset lies beyond 180° (Tonga's +12:19:12 stands for a longitude east of the
+date line) cannot be, and are compared from the year after their LMT ends."""
 import concurrent.futures
 import datetime
 import os
@@ -25,9 +27,10 @@ EPOCH = datetime.datetime(1970, 1, 1)
 
 
 def lmt_longitudes(source_files):
-    """Zone name -> longitude (arc-seconds) whose local mean time is the
-    GMTOFF of the zone's last LMT line (the one reaching furthest towards the
-    compared years; a few zones have two), read from the source text."""
+    """Zone name -> (longitude in arc-seconds whose local mean time is the
+    GMTOFF of the zone's last LMT line, the year of that line's UNTIL) of the
+    last LMT line (the one reaching furthest towards the compared years; a few
+    zones have two), read from the source text."""
     longitudes = {}
     for path in source_files:
         zone = None
@@ -46,14 +49,15 @@ def lmt_longitudes(source_files):
                 if len(rest) >= 3 and rest[2] == "LMT":
                     sign = -1 if rest[0].startswith("-") else 1
                     parts = [float(p) for p in rest[0].lstrip("-").split(":")] + [0, 0]
-                    longitudes[zone] = sign * (parts[0] * 3600 + parts[1] * 60 + parts[2]) * 15
+                    until = int(rest[3]) if len(rest) > 3 else TO_YEAR
+                    longitudes[zone] = (sign * (parts[0] * 3600 + parts[1] * 60 + parts[2]) * 15, until)
                 if len(rest) <= 3:
                     zone = None  # no UNTIL: the zone ends here
     return longitudes
 
 
-def zdump_changes(compiled_path):
-    out = subprocess.run(["zdump", "-v", "-c", "%d,%d" % (FROM_YEAR, TO_YEAR), compiled_path],
+def zdump_changes(compiled_path, from_year):
+    out = subprocess.run(["zdump", "-v", "-c", "%d,%d" % (from_year, TO_YEAR), compiled_path],
                          capture_output=True, text=True, check=True).stdout
     lines = []
     for line in out.splitlines():
@@ -78,10 +82,19 @@ def localtime_state(compiled_path, year):
     return ("%d-01-01T00:00:00Z" % year, tm.tm_gmtoff, tm.tm_isdst, tm.tm_zone)
 
 
-def ours(tz_dir, zone, longitude):
-    args = [CLI, "transitions", zone, "--from", str(FROM_YEAR), "--to", str(TO_YEAR), "--tz-dir", tz_dir]
+def longitude_text(arcseconds):
+    """Arc-seconds as degrees, minutes and seconds with the hemisphere letter
+    ("74 0 30 W"): exact where decimal degrees would round."""
+    minutes, seconds = divmod(abs(arcseconds), 60)
+    degrees, minutes = divmod(int(minutes), 60)
+    seconds = int(seconds) if seconds == int(seconds) else repr(seconds)
+    return "%d %d %s %s" % (degrees, minutes, seconds, "W" if arcseconds < 0 else "E")
+
+
+def ours(tz_dir, zone, longitude, from_year):
+    args = [CLI, "transitions", zone, "--from", str(from_year), "--to", str(TO_YEAR), "--tz-dir", tz_dir]
     if longitude:
-        args += ["--lng", repr(longitude)]
+        args += ["--lng", longitude_text(longitude)]
     out = subprocess.run(args, capture_output=True, text=True, stdin=subprocess.DEVNULL)
     if out.returncode != 0:
         return None, out.stderr.strip()
@@ -97,18 +110,25 @@ class ZdumpComparison(unittest.TestCase):
         zones = subprocess.run([CLI, "zones", "--tz-dir", tz_dir], capture_output=True, text=True,
                                check=True).stdout.split()
         self.assertGreater(len(zones), 300)
-        longitudes = lmt_longitudes(sources)
-        expected_first = {z: localtime_state(os.path.join(compiled_dir, z), FROM_YEAR) for z in zones}
+        longitudes, first_years = {}, {}
+        for zone, (longitude, until) in lmt_longitudes(sources).items():
+            if abs(longitude) <= 180 * 3600:
+                longitudes[zone] = longitude
+            else:
+                first_years[zone] = max(FROM_YEAR, until + 1)
+        expected_first = {z: localtime_state(os.path.join(compiled_dir, z), first_years.get(z, FROM_YEAR))
+                          for z in zones}
         os.environ.pop("TZ", None)
 
         def check(zone):
             compiled = os.path.join(compiled_dir, zone)
             if not os.path.exists(compiled):
                 return zone, "not compiled by zic"
-            mine, error = ours(tz_dir, zone, longitudes.get(zone, 0.0))
+            from_year = first_years.get(zone, FROM_YEAR)
+            mine, error = ours(tz_dir, zone, longitudes.get(zone, 0.0), from_year)
             if mine is None:
                 return zone, "horavel-cli failed: " + error
-            theirs = [expected_first[zone]] + zdump_changes(compiled)
+            theirs = [expected_first[zone]] + zdump_changes(compiled, from_year)
             if mine == theirs:
                 return zone, None
             for i, (a, b) in enumerate(zip(mine, theirs)):

@@ -1,6 +1,9 @@
 """horavel-cli zones/zone/local/transitions: the exact output forms that other
 tools parse, exit codes, and the seeding of an empty data folder from the
-system's tzdata.zi. Expected values are zdump lines of the release."""
+system's tzdata.zi. Expected values are zdump lines of the release. Also the
+conventions every zone subcommand shares: zone names in any letter case (and
+the names suggested for an unknown one), longitudes in degrees, and instants
+in Universal Time that say so."""
 import json
 import os
 import shutil
@@ -22,6 +25,20 @@ def run(*args, data_folder=None):
     extra = ["--data-folder", data_folder] if data_folder else ["--tz-dir", RELEASE]
     return subprocess.run([CLI, *args, *extra], capture_output=True, text=True, stdin=subprocess.DEVNULL,
                           timeout=60)
+
+
+# No series: these tests need the zones, not the Sun.
+NO_SERIES = ["--vsop87", os.devnull]
+
+
+def ok(test, out):
+    test.assertEqual(out.returncode, 0, out.stderr)
+    return out.stdout
+
+
+def fields(line):
+    """The key=value words of a text line as a dict."""
+    return dict(word.split("=", 1) for word in line.split())
 
 
 @unittest.skipUnless(RELEASE, "no tz release: neither shared data nor the system's tzdata.zi")
@@ -47,7 +64,28 @@ class ZoneCommands(unittest.TestCase):
     def test_local_time_of_a_repeated_hour(self):
         out = run("local", "America/New_York", "2024-11-03T01:30:00")
         self.assertEqual(out.stdout, "ut=2024-11-03T05:30:00Z standard=2024-11-03T00:30:00 "
-                         "wall=2024-11-03T01:30:00 offset=-14400 save=3600 abbr=EDT\n")
+                         "wall=2024-11-03T01:30:00 offset=-14400 save=3600 abbr=EDT kind=repeated\n")
+
+    def test_local_kind_of_a_reading(self):
+        # zdump: London goes from GMT to BST at 2024-03-31 01:00 UT (01:00 -> 02:00 local) and back at
+        # 2024-10-27 01:00 UT (02:00 -> 01:00); Lord Howe moves by half an hour (02:00 -> 01:30 on
+        # 2024-04-07, 02:00 -> 02:30 on 2024-10-06).
+        cases = [
+            ("Europe/London", "2024-03-31T00:59:59", "normal", "2024-03-31T00:59:59Z"),
+            ("Europe/London", "2024-03-31T01:30:00", "skipped", "2024-03-31T00:30:00Z"),
+            ("Europe/London", "2024-03-31T02:00:00", "normal", "2024-03-31T01:00:00Z"),
+            ("Europe/London", "2024-10-27T01:30:00", "repeated", "2024-10-27T00:30:00Z"),
+            ("Europe/London", "2024-10-27T02:00:00", "normal", "2024-10-27T02:00:00Z"),
+            ("Australia/Lord_Howe", "2024-04-07T01:45:00", "repeated", "2024-04-06T14:45:00Z"),
+            ("Australia/Lord_Howe", "2024-10-06T02:15:00", "skipped", "2024-10-05T15:15:00Z"),
+            ("Etc/UTC", "2024-03-31T01:30:00", "normal", "2024-03-31T01:30:00Z"),
+        ]
+        for zone, wall, kind, ut in cases:
+            with self.subTest(zone=zone, wall=wall):
+                text = fields(ok(self, run("local", zone, wall)))
+                self.assertEqual((text["kind"], text["ut"]), (kind, ut))
+                doc = json.loads(ok(self, run("local", zone, wall, "--json")))
+                self.assertEqual((doc["kind"], doc["ut"]), (kind, ut))
 
     def test_transitions_and_longitude(self):
         out = run("transitions", "America/New_York", "--from", "2024", "--to", "2025")
@@ -56,10 +94,118 @@ class ZoneCommands(unittest.TestCase):
             "2024-03-10T07:00:00Z -14400 1 EDT",
             "2024-11-03T06:00:00Z -18000 0 EST"])
         # Local mean time before 1883 follows the clock's longitude:
-        # -4:56:02 is -266430 arc-seconds.
-        out = run("transitions", "America/New_York", "--from", "1883", "--to", "1884", "--lng", "-266430")
+        # -4:56:02 is 74° 0' 30" W.
+        out = run("transitions", "America/New_York", "--from", "1883", "--to", "1884", "--lng", "74 0 30 W")
         self.assertEqual(out.stdout.splitlines(), [
             "1883-01-01T00:00:00Z -17762 0 LMT", "1883-11-18T17:00:00Z -18000 0 EST"])
+
+    def test_longitude_forms(self):
+        # Local mean time on New York's LMT line is the longitude over 15 (a degree is 240 s).
+        cases = [
+            ("74 0 30 W", -17762),
+            ("74d0m30s W", -17762),
+            ("74°0′30″W", -17762),
+            ("-74:00:30", -17762),
+            ("-74.008333333333", -17762),
+            ("120", 28800),   # degrees now, no longer arc-seconds
+            ("-0.25", -60),
+            ("180 W", -43200),
+            ("181", None),
+            ("-180.001", None),
+            ("nan", None),
+            ("1e308", None),
+            ("74 0 30 N", None),
+            ("74 60 W", None),
+        ]
+        for lng, offset in cases:
+            for args in (["zone", "America/New_York", "1883-06-01T00:00:00Z"],
+                         ["local", "America/New_York", "1883-06-01T00:00:00"],
+                         ["transitions", "America/New_York", "--from", "1883", "--to", "1884"]):
+                with self.subTest(lng=lng, command=args[0]):
+                    out = run(*args, "--lng", lng)
+                    if offset is None:
+                        self.assertEqual(out.returncode, 2, out.stderr)
+                        self.assertEqual(out.stdout, "")
+                        self.assertIn('longitude "%s"' % lng, out.stderr)
+                    elif args[0] == "transitions":
+                        self.assertEqual(ok(self, out).split()[1], str(offset))
+                    else:
+                        self.assertEqual(fields(ok(self, out))["offset"], str(offset))
+
+    def test_zone_names_in_any_case_and_suggestions(self):
+        # Each subcommand that takes a zone, with the zone in its place.
+        commands = {
+            "zone": lambda z: ["zone", z, "2024-06-01T00:00:00Z"],
+            "local": lambda z: ["local", z, "2024-06-01T09:00:00"],
+            "transitions": lambda z: ["transitions", z, "--from", "2024", "--to", "2025"],
+            "sky": lambda z: ["sky", "--json", "--lat", "35.7", "--lng", "139.7", "--zone", z,
+                              "--date", "2024-06-01", *NO_SERIES],
+            "astro": lambda z: ["astro", "--json", "--lat", "35.7", "--lng", "139.7", "--zone", z,
+                                "--at", "2024-06-01T00:00:00Z", *NO_SERIES],
+            "explore": lambda z: ["explore", "--json", "--clock", "|%s|35.7|139.7" % z,
+                                  "--at", "2024-06-01T00:00:00Z", *NO_SERIES],
+            "render": lambda z: ["render", "--out", os.devnull, "--clock", "|%s|35.7|139.7" % z],
+        }
+        # (typed, the name it finds, or None and the message for an unknown name)
+        cases = [
+            ("asia/tokyo", "Asia/Tokyo", None),
+            ("ASIA/CALCUTTA", "Asia/Calcutta", None),  # a link
+            ("Tokyo", None, 'unknown zone "Tokyo"; did you mean Asia/Tokyo?'),
+            ("Indianapolis", None,
+             'unknown zone "Indianapolis"; did you mean America/Indianapolis or America/Indiana/Indianapolis?'),
+            ("eastern", None, 'unknown zone "eastern"; did you mean US/Eastern, Canada/Eastern or Pacific/Easter?'),
+            ("Europe/Londn", None, 'unknown zone "Europe/Londn"; did you mean Europe/London?'),
+            ("Mars/Olympus", None, 'unknown zone "Mars/Olympus"'),
+        ]
+        for typed, found, message in cases:
+            for name, command in commands.items():
+                if found and name == "render":
+                    continue  # render draws; its own test covers the picture
+                with self.subTest(typed=typed, command=name):
+                    out = run(*command(typed))
+                    if found:
+                        # The same answer as for the name as written in the tables, which the JSON shows.
+                        self.assertEqual(ok(self, out), ok(self, run(*command(found))))
+                        if "--json" in command(typed):
+                            self.assertEqual(json.loads(out.stdout.splitlines()[0])["zone"], found)
+                    else:
+                        self.assertEqual(out.returncode, 1, out.stderr)
+                        self.assertEqual(out.stdout, "")
+                        self.assertEqual(out.stderr, "horavel-cli: %s\n" % message)
+
+    def test_instants_in_universal_time(self):
+        # (typed, the UT it stands for, or None: a usage error naming the missing zone)
+        cases = [
+            ("2024-03-31T00:59:59Z", "2024-03-31T00:59:59Z"),
+            ("2024-03-31T06:29:59+05:30", "2024-03-31T00:59:59Z"),
+            ("2024-03-31T06:29:59+0530", "2024-03-31T00:59:59Z"),
+            ("2024-03-30T16:59:59-08:00", "2024-03-31T00:59:59Z"),
+            ("2024-03-31 00:59:59Z", "2024-03-31T00:59:59Z"),
+            ("2024-03-31T01:00", None),
+            ("2024-03-31T01:00:00", None),
+            ("2024-03-31", None),
+        ]
+        commands = {
+            "zone": lambda t: ["zone", "Europe/London", t],
+            "astro": lambda t: ["astro", "--json", "--lat", "51.5", "--lng", "0", "--at", t, *NO_SERIES],
+            "explore": lambda t: ["explore", "--json", "--clock", "|Europe/London|51.5|0", "--at", t,
+                                  *NO_SERIES],
+            "render": lambda t: ["render", "--out", os.devnull, "--clock", "|Europe/London|51.5|0", "--at", t],
+        }
+        for typed, ut in cases:
+            for name, command in commands.items():
+                if ut and name == "render":
+                    continue  # render draws; its own test covers the picture
+                with self.subTest(typed=typed, command=name):
+                    out = run(*command(typed))
+                    if ut is None:
+                        self.assertEqual(out.returncode, 2, out.stderr)
+                        self.assertEqual(out.stdout, "")
+                        self.assertIn('the time "%s" has no zone: add Z for Universal Time' % typed, out.stderr)
+                    elif name == "zone":
+                        self.assertEqual(fields(ok(self, out))["ut"], ut)
+                    else:
+                        self.assertEqual(json.loads(ok(self, out))["ut"], ut)
 
     def test_zones_list_and_check(self):
         names = run("zones").stdout.splitlines()

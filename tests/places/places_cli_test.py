@@ -71,9 +71,20 @@ class PlacesCli(unittest.TestCase):
         self.assertEqual((koeln["country"], koeln["zone"], koeln["lat"]), ("DE", "Europe/Berlin", 50.93333))
         boston = run_json("places", "find", "US", "Boston", "MA")
         self.assertEqual(boston["zone"], "America/New_York")
-        self.assertEqual(run("places", "find", "FR", "Nowhere At All").stdout, "none\n")
-        self.assertIsNone(run_json("places", "find", "FR", "Nowhere At All"))
         self.assertEqual(run("places", "find", "US", "Boston").returncode, 2)
+
+    def test_find_without_a_match_fails(self):
+        for args, message in [
+                (["FR", "Nowhere At All"], 'no place "Nowhere At All" in FR'),
+                (["US", "Boston", "TX"], 'no place "Boston" in US TX'),
+                (["DE", "köln"], 'no place "köln" in DE'),  # the name as GeoNames writes it
+                (["QQ", "Paris"], 'no place "Paris" in QQ')]:
+            for json_flag in ([], ["--json"]):
+                with self.subTest(args=args, json=json_flag):
+                    out = run(*json_flag, "places", "find", *args)
+                    self.assertEqual(out.returncode, 1, out.stderr)
+                    self.assertEqual(out.stdout, "")
+                    self.assertEqual(out.stderr, "horavel-cli: %s\n" % message)
 
     def test_nearest_against_brute_force(self):
         reach = 2 - 2 * math.cos(math.radians(12000 / 3600))
@@ -92,6 +103,20 @@ class PlacesCli(unittest.TestCase):
                     self.assertEqual(set(got), PLACE_KEYS)
                     self.assertAlmostEqual(chord2(unit_vector(got["lat"], got["lng"]), centre), best, delta=1e-12)
         self.assertEqual(run("places", "nearest", "91", "0").returncode, 2)
+
+    def test_nearest_takes_every_coordinate_form(self):
+        decimal = run("places", "nearest", "51.5", "-0.1275").stdout
+        self.assertNotEqual(decimal, "none\n")
+        for lat, lng in [("51d30m N", "0d7m39s W"), ("51°30′N", "0°7′39″W"), ("51 30 N", "0 7 39 W"),
+                         ("51:30", "-0:7:39")]:
+            with self.subTest(lat=lat, lng=lng):
+                self.assertEqual(run("places", "nearest", lat, lng).stdout, decimal)
+        for lat, lng, word in [("91", "0", "latitude"), ("nan", "0", "latitude"), ("0", "1e308", "longitude"),
+                               ("0", "180.5 E", "longitude"), ("51 30 W", "0", "latitude")]:
+            with self.subTest(lat=lat, lng=lng):
+                out = run("places", "nearest", lat, lng)
+                self.assertEqual(out.returncode, 2, out.stderr)
+                self.assertIn(word, out.stderr)
 
     def test_missing_files_fail_clearly(self):
         with tempfile.TemporaryDirectory() as empty:
