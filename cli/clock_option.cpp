@@ -21,7 +21,7 @@ std::optional<double> Decimal(std::string_view text) {
 
 }  // namespace
 
-ClockSettings ParseClock(const std::string& text) {
+KvPlace ParseClock(const std::string& text) {
   std::vector<std::string> fields;
   std::size_t start = 0;
   for (std::size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1) {
@@ -36,11 +36,11 @@ ClockSettings ParseClock(const std::string& text) {
   if (fields[1].empty()) throw fail("no zone");
   if (!lat || *lat < -90 || *lat > 90) throw fail("latitude must be decimal degrees from -90 to 90");
   if (!lng || *lng < -180 || *lng > 180) throw fail("longitude must be decimal degrees from -180 to 180");
-  ClockSettings clock;
-  clock.name = fields[0];
-  clock.zone = fields[1];
-  clock.latitude = *lat * KvAngle::ArcsecondsPerDegree;
-  clock.longitude = *lng * KvAngle::ArcsecondsPerDegree;
+  KvPlace clock;
+  clock.Name = fields[0];
+  clock.Zone = fields[1];
+  clock.Lat = *lat * KvAngle::ArcsecondsPerDegree;
+  clock.Lng = *lng * KvAngle::ArcsecondsPerDegree;
   return clock;
 }
 

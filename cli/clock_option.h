@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "app/settings/settings.h"
+#include "engine/places/kvplace.h"
 
 namespace horavel::cli {
 
 // Throws UsageError naming the fault when the text is not such a clock.
-ClockSettings ParseClock(const std::string& text);
+KvPlace ParseClock(const std::string& text);
 
 }  // namespace horavel::cli

@@ -39,7 +39,7 @@ std::vector<std::string> TabNames() {
 }
 
 void Explore(const Globals& globals, const ExploreOptions& options) {
-  const ClockSettings settings = ParseClock(options.clock);
+  const KvPlace settings = ParseClock(options.clock);
   KvTime at = KvTime::Now();
   if (!options.at.empty()) {
     const auto parsed = ParseIsoTime(options.at);
@@ -53,15 +53,15 @@ void Explore(const Globals& globals, const ExploreOptions& options) {
   LoadSeries(globals, options.series);
 
   ExploreSubject clock;
-  clock.Name = settings.name;
-  clock.Zone = settings.zone;
-  clock.Lat = settings.latitude;
-  clock.Lng = settings.longitude;
-  if (!ResolveZoneTime(clock.NowRec, settings.zone, at, settings.longitude, &clock.NextRec)) {
-    throw Failure("unknown zone " + settings.zone + " (or no rule for that instant)");
+  clock.Name = settings.Name;
+  clock.Zone = settings.Zone;
+  clock.Lat = settings.Lat;
+  clock.Lng = settings.Lng;
+  if (!ResolveZoneTime(clock.NowRec, settings.Zone, at, settings.Lng, &clock.NextRec)) {
+    throw Failure("unknown zone " + settings.Zone + " (or no rule for that instant)");
   }
   KvSkyDay sky;
-  UpdateSky(sky, settings.latitude, settings.longitude, settings.zone, clock.NowRec);
+  UpdateSky(sky, settings.Lat, settings.Lng, settings.Zone, clock.NowRec);
   clock.Sky = &sky;
 
   std::vector<int> tabs;
@@ -73,7 +73,7 @@ void Explore(const Globals& globals, const ExploreOptions& options) {
   const bool daylight = now.IsDaylight();
 
   if (globals.json) {
-    Json out{{"place", ExplorePlaceText(clock)}, {"zone", settings.zone},    {"ut", FormatIsoUt(now.Ut)},
+    Json out{{"place", ExplorePlaceText(clock)}, {"zone", settings.Zone},    {"ut", FormatIsoUt(now.Ut)},
              {"wall", FormatIsoLocal(now.Wall)}, {"abbr", now.Abbreviation}, {"daylight", daylight}};
     Json list = Json::array();
     for (int tab : tabs) {

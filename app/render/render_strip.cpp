@@ -39,8 +39,8 @@ void StartGui() {
   static_cast<void>(application);
 }
 
-std::string ClockName(const ClockSettings& clock, std::size_t index) {
-  return "clock " + std::to_string(index) + (clock.name.empty() ? "" : " (" + clock.name + ")");
+std::string ClockName(const KvPlace& clock, std::size_t index) {
+  return "clock " + std::to_string(index) + (clock.Name.empty() ? "" : " (" + clock.Name + ")");
 }
 
 }  // namespace
@@ -55,16 +55,16 @@ bool RenderStripToPng(const StripRenderRequest& request, const std::filesystem::
 
   std::vector<std::unique_ptr<TClock>> clocks;
   for (std::size_t i = 0; i < request.clocks.size(); ++i) {
-    const ClockSettings& settings = request.clocks[i];
+    const KvPlace& settings = request.clocks[i];
     auto clock = std::make_unique<TClock>();
-    clock->Lat = settings.latitude;
-    clock->Lng = settings.longitude;
-    clock->Elev = settings.elevation;
-    clock->Zone = settings.zone;
-    clock->Name = settings.name;
+    clock->Lat = settings.Lat;
+    clock->Lng = settings.Lng;
+    clock->Elev = settings.Elev;
+    clock->Zone = settings.Zone;
+    clock->Name = settings.Name;
     if (!ResolveZoneTime(clock->NowRec, clock->Zone, request.at.TruncatedTo(KvTime::UnitsPerSecond),
                          clock->Lng, &clock->NextRec)) {
-      error = ClockName(settings, i) + ": unknown zone " + settings.zone;
+      error = ClockName(settings, i) + ": unknown zone " + settings.Zone;
       return false;
     }
     if (request.skyband != 0) clock->UpdateSky();

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings.h"
+#include "engine/places/kvplace.h"
 #include "engine/time/kvtime.h"
 
 namespace horavel {
 
 struct StripRenderRequest {
-  std::vector<ClockSettings> clocks;  // in strip order
-  int home = 0;                       // index into clocks
-  int selected = -1;  // index into clocks, drawn as the selection of a focused strip; -1: none
+  std::vector<KvPlace> clocks;  // in strip order
+  int home = 0;                 // index into clocks
+  int selected = -1;            // index into clocks, drawn as the selection of a focused strip; -1: none
   int clockSize = 100;
   int skyband = 1;
   std::uint8_t opacity = 255;

@@ -113,15 +113,15 @@ void TMainWindow::LoadSettings() {
   UpdateTz = settings_.updateTz;
   ClockCount = static_cast<int>(std::min<std::size_t>(settings_.clocks.size(), kMaxClocks));
   for (int i = ClockCount - 1; i >= 0; --i) {
-    const ClockSettings& stored = settings_.clocks[i];
+    const KvPlace& stored = settings_.clocks[i];
     auto* clock = new TClock();
     Clocks[i] = clock;
     clock->SetSize(ClockSize, devicePixelRatioF());
-    clock->Lat = stored.latitude;
-    clock->Lng = stored.longitude;
-    clock->Elev = stored.elevation;
-    clock->Zone = stored.zone;
-    clock->Name = stored.name;
+    clock->Lat = stored.Lat;
+    clock->Lng = stored.Lng;
+    clock->Elev = stored.Elev;
+    clock->Zone = stored.Zone;
+    clock->Name = stored.Name;
   }
   const int home = settings_.home >= 0 && settings_.home < ClockCount ? settings_.home : 0;
   HomeClock = SelectedClock = ClockCount > 0 ? Clocks[home] : nullptr;
