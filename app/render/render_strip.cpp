@@ -67,7 +67,7 @@ bool RenderStripToPng(const StripRenderRequest& request, const std::filesystem::
       error = ClockName(settings, i) + ": unknown zone " + settings.Zone;
       return false;
     }
-    if (request.skyband != 0) clock->UpdateSky();
+    if (request.skyband != kSkybandHidden) clock->UpdateSky();
     clocks.push_back(std::move(clock));
   }
 
@@ -78,7 +78,7 @@ bool RenderStripToPng(const StripRenderRequest& request, const std::filesystem::
   // The picture of the present: the arrow blinks with the seconds.
   paint.blink = BlinkFlag(at, true);
   paint.skybandMode = request.skyband;
-  paint.moonSouthOfEcliptic = request.skyband != 0 && MoonSouthOfEcliptic(at);
+  paint.moonSouthOfEcliptic = request.skyband != kSkybandHidden && MoonSouthOfEcliptic(at);
   const auto clockAt = [&](int index) {
     return index >= 0 && index < static_cast<int>(clocks.size()) ? clocks[index].get() : nullptr;
   };

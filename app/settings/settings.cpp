@@ -77,16 +77,11 @@ void WriteKey(KvInifile& file, const std::string& name, const SettingsKey& key, 
   });
 }
 
-const SettingsKey& HomeKey() {
-  return *std::ranges::find_if(
-      kSettingsKeys, [](const SettingsKey& key) { return std::holds_alternative<HomeClock>(key.field); });
-}
-
 }  // namespace
 
 Settings::Settings() {
   for (const SettingsKey& key : kSettingsKeys) SetDefault(key, *this);
-  home = HomeAmong(static_cast<long long>(HomeKey().byDefault.number), clocks.size());
+  home = HomeAmong(static_cast<long long>(KeyFor(HomeClock{}).byDefault.number), clocks.size());
 }
 
 KvPlace Settings::NewClock() {
@@ -128,7 +123,7 @@ void Settings::Write(KvInifile& file) const {
       for (std::size_t i = 0; i < count; ++i) {
         for (const SettingsKey& clockKey : kClockKeys)
           WriteKey(file, ClockKeyName(clockKey, i), clockKey, clocks[i]);
-        if (static_cast<int>(i) == home) file.WriteString(HomeKey().name, std::to_string(home));
+        if (static_cast<int>(i) == home) file.WriteString(KeyFor(HomeClock{}).name, std::to_string(home));
       }
     } else if (!std::holds_alternative<HomeClock>(key.field)) {  // HOME goes with its clock
       WriteKey(file, key.name, key, *this);

@@ -30,19 +30,11 @@ constexpr bool DefaultAccepted(const SettingsKey& key) {
   return key.Accepts(key.byDefault.number);
 }
 
-constexpr bool ClocksBeforeHome() {
-  const auto clocks = std::ranges::find_if(
-      kSettingsKeys, [](const SettingsKey& key) { return std::holds_alternative<ClockCount>(key.field); });
-  const auto home = std::ranges::find_if(
-      kSettingsKeys, [](const SettingsKey& key) { return std::holds_alternative<HomeClock>(key.field); });
-  return clocks < home && home != kSettingsKeys.end();
-}
-
 static_assert(std::ranges::all_of(kSettingsKeys, FormFitsMember) &&
               std::ranges::all_of(kClockKeys, FormFitsMember));
 static_assert(std::ranges::all_of(kSettingsKeys, DefaultAccepted) &&
               std::ranges::all_of(kClockKeys, DefaultAccepted));
-static_assert(ClocksBeforeHome());
+static_assert(&KeyFor(ClockCount{}) < &KeyFor(HomeClock{}));
 
 }  // namespace
 

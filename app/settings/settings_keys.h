@@ -81,8 +81,12 @@ enum class OutOfRange {
 
 // The members that are not plain values: CLOCKS sizes Settings::clocks, HOME
 // sets Settings::home, a position among them (-1 only without clocks).
-struct ClockCount {};
-struct HomeClock {};
+struct ClockCount {
+  bool operator==(const ClockCount&) const = default;
+};
+struct HomeClock {
+  bool operator==(const HomeClock&) const = default;
+};
 
 // The member a key fills: one of Settings for the file's keys, one of the
 // clock's KvPlace for a clock's keys.
@@ -204,6 +208,18 @@ inline constexpr auto kClockKeys = std::to_array<SettingsKey>({
 constexpr int HomeAmong(long long home, std::size_t count) {
   if (home >= 0 && home < static_cast<long long>(count)) return static_cast<int>(home);
   return count > 0 ? 0 : -1;
+}
+
+// The key that fills a member, found as the program compiles:
+// KeyFor(&Settings::drawSize) is DRAWSIZE's, KeyFor(&KvPlace::Zone) ZONE's.
+consteval const SettingsKey& KeyFor(SettingsField field) {
+  for (const SettingsKey& key : kSettingsKeys) {
+    if (key.field == field) return key;
+  }
+  for (const SettingsKey& key : kClockKeys) {
+    if (key.field == field) return key;
+  }
+  throw "no settings key fills this member";
 }
 
 // The key of a clock's entry at a position: "LAT" and 12 give "LAT12".
