@@ -39,7 +39,9 @@ std::vector<std::string> TabNames() {
 }
 
 void Explore(const Globals& globals, const ExploreOptions& options) {
-  const KvPlace settings = ParseClock(options.clock);
+  ExploreSubject clock;
+  clock.Place = ParseClock(options.clock);
+  const KvPlace& place = clock.Place;
   KvTime at = KvTime::Now();
   if (!options.at.empty()) {
     const auto parsed = ParseIsoTime(options.at);
@@ -52,16 +54,11 @@ void Explore(const Globals& globals, const ExploreOptions& options) {
   LoadZoneinfo(globals, options.zoneinfo);
   LoadSeries(globals, options.series);
 
-  ExploreSubject clock;
-  clock.Name = settings.Name;
-  clock.Zone = settings.Zone;
-  clock.Lat = settings.Lat;
-  clock.Lng = settings.Lng;
-  if (!ResolveZoneTime(clock.NowRec, settings.Zone, at, settings.Lng, &clock.NextRec)) {
-    throw Failure("unknown zone " + settings.Zone + " (or no rule for that instant)");
+  if (!ResolveZoneTime(clock.NowRec, place.Zone, at, place.Lng, &clock.NextRec)) {
+    throw Failure("unknown zone " + place.Zone + " (or no rule for that instant)");
   }
   KvSkyDay sky;
-  UpdateSky(sky, settings.Lat, settings.Lng, settings.Zone, clock.NowRec);
+  UpdateSky(sky, place.Lat, place.Lng, place.Zone, clock.NowRec);
   clock.Sky = &sky;
 
   std::vector<int> tabs;
@@ -73,7 +70,7 @@ void Explore(const Globals& globals, const ExploreOptions& options) {
   const bool daylight = now.IsDaylight();
 
   if (globals.json) {
-    Json out{{"place", ExplorePlaceText(clock)}, {"zone", settings.Zone},    {"ut", FormatIsoUt(now.Ut)},
+    Json out{{"place", ExplorePlaceText(clock)}, {"zone", place.Zone},       {"ut", FormatIsoUt(now.Ut)},
              {"wall", FormatIsoLocal(now.Wall)}, {"abbr", now.Abbreviation}, {"daylight", daylight}};
     Json list = Json::array();
     for (int tab : tabs) {

@@ -55,16 +55,10 @@ bool RenderStripToPng(const StripRenderRequest& request, const std::filesystem::
 
   std::vector<std::unique_ptr<TClock>> clocks;
   for (std::size_t i = 0; i < request.clocks.size(); ++i) {
-    const KvPlace& settings = request.clocks[i];
-    auto clock = std::make_unique<TClock>();
-    clock->Lat = settings.Lat;
-    clock->Lng = settings.Lng;
-    clock->Elev = settings.Elev;
-    clock->Zone = settings.Zone;
-    clock->Name = settings.Name;
+    auto clock = std::make_unique<TClock>(request.clocks[i]);
     if (!ResolveZoneTime(clock->NowRec, clock->Zone, request.at.TruncatedTo(KvTime::UnitsPerSecond),
                          clock->Lng, &clock->NextRec)) {
-      error = ClockName(settings, i) + ": unknown zone " + settings.Zone;
+      error = ClockName(*clock, i) + ": unknown zone " + clock->Zone;
       return false;
     }
     if (request.skyband != kSkybandHidden) clock->UpdateSky();
