@@ -3,11 +3,8 @@
 // and into Settings::Save at shutdown; horavel-cli shows and sets them.
 //
 // The keys, their order in the file, their defaults, the values they accept
-// and what reading does with others are described once, in settings_keys.h:
-// X, Y, HORIZONTAL, DRAWSIZE, SKYBAND, SORT, OPAQUE, STAYONTOP, AUTOSTART,
-// UPDATETZ, CLOCKS, then per clock i LATi, LNGi, ELEVi, ZONEi, NAMEi (and
-// HOME=i after the home clock's NAMEi), then the update server and help keys
-// FTPHOST, FTPPORT, FTPFOLDER, FTPPASSWORD, HELPURL.
+// and what reading does with others are described once, in the tables of
+// settings_keys.h; a clock's keys (LAT0, ZONE0, ...) fill its KvPlace.
 #pragma once
 
 #include <cstdint>
@@ -50,14 +47,12 @@ struct Settings {
   std::string helpUrl;      // HELPURL: the help pages; empty: the installed ones
 
   // Reads every key; a missing file or key gives the default, and a value out
-  // of range is brought into it as its key says (CLOCKS to 0..256, DRAWSIZE
-  // other than 75, 100 or 134 to 100, SKYBAND outside 0..2 to 0, SORT outside
-  // 0..4 to 1, OPAQUE to its low 8 bits, HOME outside the clocks to the first
-  // clock, FTPPORT outside 1..65535 to 21); ELEVi is truncated toward zero.
+  // of range is brought into range as its key says (HOME outside the clocks
+  // gives the first clock).
   static Settings Load(const std::filesystem::path& path);
   static Settings Read(const KvInifile& file);
 
-  // Writes every key into file, in the order above.
+  // Writes every key into file, in the tables' order.
   void Write(KvInifile& file) const;
   // Replaces the file at path with every key, atomically; lines the program
   // never writes (comments, other keys and sections) are not kept. On failure

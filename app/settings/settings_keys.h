@@ -146,60 +146,81 @@ inline constexpr double kAnyLength = std::numeric_limits<double>::max();
 
 // The file's keys in the order Save writes them. The clock keys follow
 // CLOCKS, clock by clock, with HOME right after the home clock's; a file
-// without clocks has no HOME.
+// without clocks has no HOME. Each row: name, form, default; the accepted
+// low and high (and choices), what reading does with others, the fallback;
+// `settings set`'s complaint and the member.
 // clang-format off
 inline constexpr auto kSettingsKeys = std::to_array<SettingsKey>({
-    // name, form, default, accepted low and high (and choices), out of range, fallback,
-    // `settings set`'s complaint, member
-    {"X", SettingsForm::Whole, 0, -1000000, 1000000, {}, OutOfRange::Keep, 0,
-     "expected a whole number of pixels", &Settings::x},  // the strip's left edge, screen pixels
-    {"Y", SettingsForm::Whole, 0, -1000000, 1000000, {}, OutOfRange::Keep, 0,
-     "expected a whole number of pixels", &Settings::y},  // its top edge
-    {"HORIZONTAL", SettingsForm::Flag, 1, 0, 1, {}, OutOfRange::Keep, 0,
-     "expected 0 or 1", &Settings::horizontal},  // a row (1) or a column (0)
-    {"DRAWSIZE", SettingsForm::Whole, kClockMedium, kClockSmall, kClockLarge, kClockSizes, OutOfRange::Fallback, kClockMedium,
+    {"X", SettingsForm::Whole, 0,  // the strip's left edge, screen pixels
+     -1000000, 1000000, {}, OutOfRange::Keep, 0,
+     "expected a whole number of pixels", &Settings::x},
+    {"Y", SettingsForm::Whole, 0,  // its top edge
+     -1000000, 1000000, {}, OutOfRange::Keep, 0,
+     "expected a whole number of pixels", &Settings::y},
+    {"HORIZONTAL", SettingsForm::Flag, 1,  // a row (1) or a column (0)
+     0, 1, {}, OutOfRange::Keep, 0,
+     "expected 0 or 1", &Settings::horizontal},
+    {"DRAWSIZE", SettingsForm::Whole, kClockMedium,
+     kClockSmall, kClockLarge, kClockSizes, OutOfRange::Fallback, kClockMedium,
      "expected 75, 100 or 134", &Settings::drawSize},
-    {"SKYBAND", SettingsForm::Whole, kSkybandClockwise, kSkybandHidden, kSkybandCounterclockwise, {}, OutOfRange::Fallback, kSkybandHidden,
+    {"SKYBAND", SettingsForm::Whole, kSkybandClockwise,
+     kSkybandHidden, kSkybandCounterclockwise, {}, OutOfRange::Fallback, kSkybandHidden,
      "expected 0 (hidden), 1 or 2", &Settings::skyband},
-    {"SORT", SettingsForm::Whole, kSortByTime, kSortManual, kSortAlphabetical, {}, OutOfRange::Fallback, kSortByTime,
+    {"SORT", SettingsForm::Whole, kSortByTime,
+     kSortManual, kSortAlphabetical, {}, OutOfRange::Fallback, kSortByTime,
      "expected 0 to 4", &Settings::sort},
-    {"OPAQUE", SettingsForm::Whole, kOpaque, 0, 255, {}, OutOfRange::LowByte, 0,
-     "expected an alpha from 0 to 255", &Settings::opacity},  // the faces' alpha
-    {"STAYONTOP", SettingsForm::Flag, 1, 0, 1, {}, OutOfRange::Keep, 0,
+    {"OPAQUE", SettingsForm::Whole, kOpaque,  // the faces' alpha
+     0, 255, {}, OutOfRange::LowByte, 0,
+     "expected an alpha from 0 to 255", &Settings::opacity},
+    {"STAYONTOP", SettingsForm::Flag, 1,
+     0, 1, {}, OutOfRange::Keep, 0,
      "expected 0 or 1", &Settings::stayOnTop},
-    {"AUTOSTART", SettingsForm::Flag, 0, 0, 1, {}, OutOfRange::Keep, 0,
+    {"AUTOSTART", SettingsForm::Flag, 0,
+     0, 1, {}, OutOfRange::Keep, 0,
      "expected 0 or 1", &Settings::autoStart},
-    {"UPDATETZ", SettingsForm::Flag, 0, 0, 1, {}, OutOfRange::Keep, 0,
+    {"UPDATETZ", SettingsForm::Flag, 0,
+     0, 1, {}, OutOfRange::Keep, 0,
      "expected 0 or 1", &Settings::updateTz},
-    {"CLOCKS", SettingsForm::Whole, 0, 0, Settings::kMaxClocks, {}, OutOfRange::Clamp, 0,
+    {"CLOCKS", SettingsForm::Whole, 0,
+     0, Settings::kMaxClocks, {}, OutOfRange::Clamp, 0,
      "expected 0 to 256", ClockCount{}},
-    // Below CLOCKS as well; out of range, the first clock (-1 without clocks).
-    {"HOME", SettingsForm::Whole, 0, 0, Settings::kMaxClocks - 1, {}, OutOfRange::Fallback, 0,
+    {"HOME", SettingsForm::Whole, 0,  // below CLOCKS too; else the first clock (HomeAmong)
+     0, Settings::kMaxClocks - 1, {}, OutOfRange::Fallback, 0,
      "expected a clock position below CLOCKS", HomeClock{}},
-    {"FTPHOST", SettingsForm::Text, "", 0, kAnyLength, {}, OutOfRange::Keep, 0,
-     "", &Settings::ftpHost},  // the update server; empty: none known
-    {"FTPPORT", SettingsForm::Whole, 21, 1, 65535, {}, OutOfRange::Fallback, 21,
+    {"FTPHOST", SettingsForm::Text, "",  // the update server; empty: none known
+     0, kAnyLength, {}, OutOfRange::Keep, 0,
+     "", &Settings::ftpHost},
+    {"FTPPORT", SettingsForm::Whole, 21,
+     1, 65535, {}, OutOfRange::Fallback, 21,
      "expected a port from 1 to 65535", &Settings::ftpPort},
-    {"FTPFOLDER", SettingsForm::Text, "pub", 0, kAnyLength, {}, OutOfRange::Keep, 0,
-     "", &Settings::ftpFolder},  // the server's folder of the tzdata archives
-    {"FTPPASSWORD", SettingsForm::Text, "anonymous@", 0, kAnyLength, {}, OutOfRange::Keep, 0,
-     "", &Settings::ftpPassword},  // the anonymous login's password
-    {"HELPURL", SettingsForm::Text, "", 0, kAnyLength, {}, OutOfRange::Keep, 0,
-     "", &Settings::helpUrl},  // the help pages; empty: the installed ones
+    {"FTPFOLDER", SettingsForm::Text, "pub",  // the server's folder of the tzdata archives
+     0, kAnyLength, {}, OutOfRange::Keep, 0,
+     "", &Settings::ftpFolder},
+    {"FTPPASSWORD", SettingsForm::Text, "anonymous@",  // the anonymous login's password
+     0, kAnyLength, {}, OutOfRange::Keep, 0,
+     "", &Settings::ftpPassword},
+    {"HELPURL", SettingsForm::Text, "",  // the help pages; empty: the installed ones
+     0, kAnyLength, {}, OutOfRange::Keep, 0,
+     "", &Settings::helpUrl},
 });
 
-// A clock's keys, in the order Save writes them.
+// A clock's keys, in the order Save writes them; they fill the clock's place.
 inline constexpr auto kClockKeys = std::to_array<SettingsKey>({
-    {"LAT", SettingsForm::Number, 0, -KvAngle::ArcsecondsPerQuarterTurn, KvAngle::ArcsecondsPerQuarterTurn, {}, OutOfRange::Keep, 0,
+    {"LAT", SettingsForm::Number, 0,
+     -KvAngle::ArcsecondsPerQuarterTurn, KvAngle::ArcsecondsPerQuarterTurn, {}, OutOfRange::Keep, 0,
      "expected arc-seconds from -324000 to 324000", &KvPlace::Lat},
-    {"LNG", SettingsForm::Number, 0, -KvAngle::ArcsecondsPerHalfTurn, KvAngle::ArcsecondsPerHalfTurn, {}, OutOfRange::Keep, 0,
+    {"LNG", SettingsForm::Number, 0,
+     -KvAngle::ArcsecondsPerHalfTurn, KvAngle::ArcsecondsPerHalfTurn, {}, OutOfRange::Keep, 0,
      "expected arc-seconds from -648000 to 648000", &KvPlace::Lng},
-    {"ELEV", SettingsForm::Metres, 0, -100000, 100000, {}, OutOfRange::Keep, 0,
+    {"ELEV", SettingsForm::Metres, 0,
+     -100000, 100000, {}, OutOfRange::Keep, 0,
      "expected metres from -100000 to 100000", &KvPlace::Elev},
-    {"ZONE", SettingsForm::Text, "Europe/London", 1, kAnyLength, {}, OutOfRange::Keep, 0,
+    {"ZONE", SettingsForm::Text, "Europe/London",
+     1, kAnyLength, {}, OutOfRange::Keep, 0,
      "expected a zone name", &KvPlace::Zone},
-    {"NAME", SettingsForm::Text, "", 0, kAnyLength, {}, OutOfRange::Keep, 0,
-     "", &KvPlace::Name},  // may be empty
+    {"NAME", SettingsForm::Text, "",  // may be empty
+     0, kAnyLength, {}, OutOfRange::Keep, 0,
+     "", &KvPlace::Name},
 });
 // clang-format on
 
