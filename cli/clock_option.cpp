@@ -7,7 +7,7 @@
 
 namespace horavel::cli {
 
-ClockSettings ParseClock(const std::string& text) {
+KvPlace ParseClock(const std::string& text) {
   std::vector<std::string> fields;
   std::size_t start = 0;
   for (std::size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1) {
@@ -22,11 +22,11 @@ ClockSettings ParseClock(const std::string& text) {
   if (!lat) throw fail(fault);
   const auto lng = ParseCoordinate(fields[3], CoordinateAxis::Longitude, &fault);
   if (!lng) throw fail(fault);
-  ClockSettings clock;
-  clock.name = fields[0];
-  clock.zone = fields[1];
-  clock.latitude = *lat;
-  clock.longitude = *lng;
+  KvPlace clock;
+  clock.Name = fields[0];
+  clock.Zone = fields[1];
+  clock.Lat = *lat;
+  clock.Lng = *lng;
   return clock;
 }
 

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "app/settings/settings.h"
+#include "engine/places/kvplace.h"
 
 namespace horavel::cli {
 
 // Throws UsageError naming the fault when the text is not such a clock. The
 // zone is taken as written; the caller looks it up once the tables are read.
-ClockSettings ParseClock(const std::string& text);
+KvPlace ParseClock(const std::string& text);
 
 }  // namespace horavel::cli

@@ -40,25 +40,22 @@ std::vector<std::string> TabNames() {
 }
 
 void Explore(const Globals& globals, const ExploreOptions& options) {
-  ClockSettings settings = ParseClock(options.clock);
+  ExploreSubject clock;
+  clock.Place = ParseClock(options.clock);
+  KvPlace& place = clock.Place;
   KvTime at = options.at.empty() ? KvTime::Now() : ReadUtInstant(options.at);
   // The strip shows whole seconds.
   at = at.TruncatedTo(KvTime::UnitsPerSecond);
 
-  LoadZoneinfo(globals, options.zoneinfo);
-  settings.zone = KnownZoneName(settings.zone);
+  LoadZoneinfo(globals, options.zoneinfo, std::span(&place.Zone, 1));
+  place.Zone = KnownZoneName(place.Zone);
   LoadSeries(globals, options.series);
 
-  ExploreSubject clock;
-  clock.Name = settings.name;
-  clock.Zone = settings.zone;
-  clock.Lat = settings.latitude;
-  clock.Lng = settings.longitude;
-  if (!ResolveZoneTime(clock.NowRec, settings.zone, at, settings.longitude, &clock.NextRec)) {
-    throw Failure("cannot resolve " + settings.zone + " at " + FormatIsoUt(at));
+  if (!ResolveZoneTime(clock.NowRec, place.Zone, at, place.Lng, &clock.NextRec)) {
+    throw Failure("cannot resolve " + place.Zone + " at " + FormatIsoUt(at));
   }
   KvSkyDay sky;
-  UpdateSky(sky, settings.latitude, settings.longitude, settings.zone, clock.NowRec);
+  UpdateSky(sky, place.Lat, place.Lng, place.Zone, clock.NowRec);
   clock.Sky = &sky;
 
   std::vector<int> tabs;
@@ -70,7 +67,7 @@ void Explore(const Globals& globals, const ExploreOptions& options) {
   const bool daylight = now.IsDaylight();
 
   if (globals.json) {
-    Json out{{"place", ExplorePlaceText(clock)}, {"zone", settings.zone},    {"ut", FormatIsoUt(now.Ut)},
+    Json out{{"place", ExplorePlaceText(clock)}, {"zone", place.Zone},       {"ut", FormatIsoUt(now.Ut)},
              {"wall", FormatIsoLocal(now.Wall)}, {"abbr", now.Abbreviation}, {"daylight", daylight}};
     Json list = Json::array();
     for (int tab : tabs) {

@@ -5,6 +5,7 @@
 #include "app/render/render_strip.h"
 #include "app/settings/data_folder.h"
 #include "app/settings/settings.h"
+#include "app/settings/settings_keys.h"
 #include "cli/clock_option.h"
 #include "cli/instant_option.h"
 #include "cli/sky_options.h"
@@ -24,6 +25,14 @@ struct RenderOptions {
   std::vector<std::string> clocks;  // "NAME|ZONE|LAT|LNG"
   std::optional<int> size, skyband, opacity, horizontal, home, selected;
 };
+
+// The values an option takes, as its help shows them: "75|100|134".
+template <std::size_t N>
+std::string Choices(const std::array<int, N>& values) {
+  std::string text;
+  for (int value : values) text += (text.empty() ? "" : "|") + std::to_string(value);
+  return text;
+}
 
 int CheckedIndex(std::optional<int> index, std::size_t count, const char* option, int otherwise) {
   if (!index) return otherwise;
@@ -62,9 +71,9 @@ void Render(const Globals& globals, const RenderOptions& options) {
 
   LoadZoneinfo(globals, options.zoneinfo);
   if (!options.clocks.empty()) {
-    for (ClockSettings& clock : request.clocks) clock.zone = KnownZoneName(clock.zone);
+    for (KvPlace& clock : request.clocks) clock.Zone = KnownZoneName(clock.Zone);
   }
-  if (request.skyband != 0) LoadSeries(globals, options.series);
+  if (request.skyband != kSkybandHidden) LoadSeries(globals, options.series);
 
   StripRenderResult result;
   std::string error;
@@ -91,17 +100,20 @@ void RegisterRender(CLI::App& app, Globals& globals) {
   auto* settingsOption =
       render->add_option("--settings", options->settingsFile, "Read the clocks from this settings file")
           ->option_text("PATH");
-  render->add_option("--at", options->at, "The instant in Universal Time, with Z or an offset (default now)")
-      ->option_text("UT");
-  render->add_option("--size", options->size, "Clock size: 75, 100 or 134 pixels")
-      ->check(CLI::IsMember({75, 100, 134}))
-      ->option_text("75|100|134");
-  render->add_option("--skyband", options->skyband, "Sky band: 0 none, 1 clockwise, 2 counterclockwise")
-      ->check(CLI::IsMember({0, 1, 2}))
-      ->option_text("0|1|2");
+  render->add_option("--at", options->at, "The instant in Universal Time, with Z or an offset (default now)")->option_text("UT");
+  render->add_option("--size", options->size, "Clock size in pixels")
+      ->check(CLI::IsMember(kClockSizes))
+      ->option_text(Choices(kClockSizes));
+  render
+      ->add_option("--skyband", options->skyband,
+                   "Sky band: " + std::to_string(kSkybandHidden) + " none, " +
+                       std::to_string(kSkybandClockwise) + " clockwise, " +
+                       std::to_string(kSkybandCounterclockwise) + " counterclockwise")
+      ->check(CLI::IsMember(kSkybandModes))
+      ->option_text(Choices(kSkybandModes));
   render->add_option("--opacity", options->opacity, "Opacity of the faces")
-      ->check(CLI::IsMember({255, 192, 128, 64, 16}))
-      ->option_text("255|192|128|64|16");
+      ->check(CLI::IsMember(kOpacityLevels))
+      ->option_text(Choices(kOpacityLevels));
   render->add_option("--horizontal", options->horizontal, "1: a row of clocks, 0: a column")
       ->check(CLI::IsMember({1, 0}))
       ->option_text("1|0");

@@ -2,10 +2,12 @@
 // settings model, as the program reads and writes it.
 #include <fstream>
 #include <iostream>
+#include <type_traits>
 
 #include "app/settings/data_folder.h"
 #include "app/settings/settings.h"
 #include "app/settings/settings_edit.h"
+#include "app/settings/settings_keys.h"
 #include "cli/command.h"
 
 namespace horavel::cli {
@@ -23,33 +25,35 @@ std::filesystem::path SettingsPath(const Globals& globals, const SettingsOptions
                               : std::filesystem::path(options.file);
 }
 
+// A key's member as JSON: numbers, true or false, text; CLOCKS the number
+// of clocks, HOME null without clocks.
+template <class Owner>
+nlohmann::json KeyJson(const SettingsKey& key, const Owner& owner, const Settings& s) {
+  nlohmann::json value;
+  VisitKeyField(key, owner, [&](const auto& member) {
+    using Member = std::remove_cvref_t<decltype(member)>;
+    if constexpr (std::is_same_v<Member, ClockCount>) {
+      value = s.clocks.size();
+    } else if constexpr (std::is_same_v<Member, HomeClock>) {
+      if (s.home >= 0) value = s.home;
+    } else {
+      value = member;
+    }
+  });
+  return value;
+}
+
 nlohmann::json ToJson(const Settings& s) {
+  nlohmann::json out;
+  for (const SettingsKey& key : kSettingsKeys) out[key.name] = KeyJson(key, s, s);
   nlohmann::json clocks = nlohmann::json::array();
-  for (const ClockSettings& clock : s.clocks) {
-    clocks.push_back({{"LAT", clock.latitude},
-                      {"LNG", clock.longitude},
-                      {"ELEV", clock.elevation},
-                      {"ZONE", clock.zone},
-                      {"NAME", clock.name}});
+  for (const KvPlace& clock : s.clocks) {
+    nlohmann::json entry;
+    for (const SettingsKey& key : kClockKeys) entry[key.name] = KeyJson(key, clock, s);
+    clocks.push_back(std::move(entry));
   }
-  return {{"X", s.x},
-          {"Y", s.y},
-          {"HORIZONTAL", s.horizontal},
-          {"DRAWSIZE", s.drawSize},
-          {"SKYBAND", s.skyband},
-          {"SORT", s.sort},
-          {"OPAQUE", s.opacity},
-          {"STAYONTOP", s.stayOnTop},
-          {"AUTOSTART", s.autoStart},
-          {"UPDATETZ", s.updateTz},
-          {"CLOCKS", s.clocks.size()},
-          {"clocks", clocks},
-          {"HOME", s.home >= 0 ? nlohmann::json(s.home) : nlohmann::json()},
-          {"FTPHOST", s.ftpHost},
-          {"FTPPORT", s.ftpPort},
-          {"FTPFOLDER", s.ftpFolder},
-          {"FTPPASSWORD", s.ftpPassword},
-          {"HELPURL", s.helpUrl}};
+  out["clocks"] = std::move(clocks);
+  return out;
 }
 
 void Show(const Globals& globals, const SettingsOptions& options) {

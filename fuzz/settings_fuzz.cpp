@@ -36,12 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Latitudes and longitudes keep six significant digits; everything else is exact.
   if (second.clocks.size() != first.clocks.size()) __builtin_trap();
   for (std::size_t i = 0; i < first.clocks.size(); ++i) {
-    if (!Near(first.clocks[i].latitude, second.clocks[i].latitude) ||
-        !Near(first.clocks[i].longitude, second.clocks[i].longitude)) {
+    if (!Near(first.clocks[i].Lat, second.clocks[i].Lat) ||
+        !Near(first.clocks[i].Lng, second.clocks[i].Lng)) {
       __builtin_trap();
     }
-    second.clocks[i].latitude = first.clocks[i].latitude;
-    second.clocks[i].longitude = first.clocks[i].longitude;
+    second.clocks[i].Lat = first.clocks[i].Lat;
+    second.clocks[i].Lng = first.clocks[i].Lng;
   }
   if (!(second == first)) __builtin_trap();
   return 0;

@@ -174,7 +174,7 @@ void DrawBand(bool sunUp, const ClockFaceLists& lists) {
 
 // The Sun and Moon discs on the band, at the band's depth.
 void DrawDiscs(const ClockFaceState& state, const ClockFaceLists& lists) {
-  const bool clockwise = state.skybandMode == 1;
+  const bool clockwise = state.skybandMode == kSkybandClockwise;
   glPushMatrix();
   glTranslatef(0, 0, -36.1f);
   if (state.sunFraction >= 0) {
@@ -253,17 +253,17 @@ void DrawClockFace(const ClockFaceState& state, const ClockFaceLists& lists, con
                    int width, int height) {
   SetUpScene(width, height);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (state.skybandMode != 0) {
+  if (state.skybandMode != kSkybandHidden) {
     DrawBand(state.sunFraction >= 0, lists);
     DrawDiscs(state, lists);
   }
-  DrawFaceAndRim(state.skybandMode != 0, state.opacity, lists);
+  DrawFaceAndRim(state.skybandMode != kSkybandHidden, state.opacity, lists);
   DrawAfterRim(state, lists, font, width, height);
 }
 
 StillFaceKey StillFaceKey::Of(const ClockFaceState& state) {
   StillFaceKey key;
-  key.skyband = state.skybandMode != 0;
+  key.skyband = state.skybandMode != kSkybandHidden;
   key.sunUp = key.skyband && state.sunFraction >= 0;
   key.opacity = state.opacity;
   return key;
@@ -279,7 +279,7 @@ void DrawClockFaceStill(const StillFaceKey& key, const ClockFaceLists& lists, in
 void DrawClockFaceMoving(const ClockFaceState& state, const ClockFaceLists& lists, const OpenGLFont2D* font,
                          int width, int height) {
   SetUpScene(width, height);
-  if (state.skybandMode != 0) DrawDiscs(state, lists);
+  if (state.skybandMode != kSkybandHidden) DrawDiscs(state, lists);
   DrawAfterRim(state, lists, font, width, height);
 }
 

@@ -13,14 +13,16 @@
 #include <cstdint>
 #include <string>
 
+#include "app/settings/settings_keys.h"
+
 namespace horavel {
 
 struct OpenGLFont2D;
 
 struct ClockFaceState {
-  double secondsOfDay = 0.0;  // local time since midnight, in seconds
-  int skybandMode = 0;        // 0 no band, 1 clockwise motion, 2 counterclockwise
-  double sunFraction = -1.0;  // 0 at rising .. 1 at setting; below 0: not up
+  double secondsOfDay = 0.0;         // local time since midnight, in seconds
+  int skybandMode = kSkybandHidden;  // one of SkybandModes
+  double sunFraction = -1.0;         // 0 at rising .. 1 at setting; below 0: not up
   double moonFraction = -1.0;
   bool outerSun = false;  // the Sun on the outer track (the Moon then inside)
   std::uint8_t opacity = 255;

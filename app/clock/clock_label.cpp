@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "app/settings/settings_keys.h"
+
 namespace horavel {
 
 namespace {
@@ -33,8 +35,8 @@ quint32 Blend(quint32 pixel, QRgb colour, int coverage) {
 }  // namespace
 
 int LabelBandHeight(int clockSize) {
-  if (clockSize == 75) return 13;
-  if (clockSize == 100) return 14;
+  if (clockSize == kClockSmall) return 13;
+  if (clockSize == kClockMedium) return 14;
   return 17;
 }
 

@@ -12,8 +12,8 @@
 
 namespace horavel {
 
-// Height of the label band in logical pixels: 13 for the 75-pixel clocks, 14
-// for 100, 17 otherwise.
+// Height of the label band in logical pixels: 13 for the small clocks (75
+// pixels), 14 for the medium ones (100), 17 otherwise.
 int LabelBandHeight(int clockSize);
 
 struct LabelColours {

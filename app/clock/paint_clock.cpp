@@ -1,5 +1,6 @@
 #include "app/clock/paint_clock.h"
 
+#include "app/settings/settings_keys.h"
 #include "engine/time/duration.h"
 #include "engine/time/kvangle.h"
 #include "engine/time/kvstd.h"
@@ -50,7 +51,7 @@ ClockFaceState DescribeClockFace(const TClock& clock, const ClockPaintSettings& 
   face.secondsOfDay = SecondsOfDay(clock.NowRec.Wall);
   face.opacity = settings.opacity;
   face.skybandMode = settings.skybandMode;
-  if (settings.skybandMode != 0) {
+  if (settings.skybandMode != kSkybandHidden) {
     face.sunFraction =
         BodyFraction(now, clock.SunRiseFound, clock.SunUp, clock.SunSetFound, clock.SunRiseRec.Ut,
                      clock.SunTransitRec.Ut, clock.SunSetRec.Ut, kSunHalfWindow);
@@ -59,7 +60,7 @@ ClockFaceState DescribeClockFace(const TClock& clock, const ClockPaintSettings& 
                                        clock.MoonRiseRec[i].Ut, clock.MoonTransitRec[i].Ut,
                                        clock.MoonSetRec[i].Ut, kMoonHalfWindow);
     }
-    const bool clockwise = settings.skybandMode == 1;
+    const bool clockwise = settings.skybandMode == kSkybandClockwise;
     face.outerSun = clockwise == settings.moonSouthOfEcliptic;
   }
 
@@ -78,7 +79,7 @@ ClockFaceState DescribeClockFace(const TClock& clock, const ClockPaintSettings& 
   }
 
   // Small clocks have no room for the difference.
-  if (settings.home != nullptr && settings.clockSize >= 100 &&
+  if (settings.home != nullptr && settings.clockSize >= kClockMedium &&
       !IsNear(clock.NowRec.Wall.Value, settings.home->NowRec.Wall.Value, kSameOffsetTolerance)) {
     face.differenceText = FormatDuration(clock.NowRec.Wall - settings.home->NowRec.Wall);
   }

@@ -10,16 +10,17 @@
 
 #include "app/clock/strip_painter.h"
 #include "app/clock/tclock.h"
+#include "app/settings/settings_keys.h"
 #include "engine/time/kvtime.h"
 
 namespace horavel {
 
 // The appearance of one tick, the same for every clock.
 struct ClockPaintSettings {
-  int clockSize = 100;  // 75, 100 or 134 logical pixels
-  std::uint8_t opacity = 255;
-  bool blink = true;    // the change arrow may show (see BlinkFlag)
-  int skybandMode = 0;  // 0 none, 1 clockwise, 2 counterclockwise
+  int clockSize = kClockMedium;  // one of ClockSizes
+  std::uint8_t opacity = kOpaque;
+  bool blink = true;                 // the change arrow may show (see BlinkFlag)
+  int skybandMode = kSkybandHidden;  // one of SkybandModes
   // The Moon's side of the ecliptic at the tick's instant (MoonSouthOfEcliptic):
   // with the band's direction it decides which track the Sun takes.
   bool moonSouthOfEcliptic = false;

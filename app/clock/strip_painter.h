@@ -26,6 +26,7 @@
 
 #include "app/clock/clock_face.h"
 #include "app/clock/clock_label.h"
+#include "app/settings/settings_keys.h"
 #include "ui/gl/tkvopenglpanel.h"
 
 namespace horavel {
@@ -40,7 +41,7 @@ struct ClockPicture {
 };
 
 struct StripLayout {
-  int clockSize = 100;  // logical pixels per clock square: 75, 100 or 134
+  int clockSize = kClockMedium;  // logical pixels per clock square: one of ClockSizes
   bool horizontal = true;
   qreal devicePixelRatio = 1.0;
 

@@ -5,7 +5,8 @@
 
 namespace horavel {
 
-TClock::TClock() : Panel(std::make_unique<TKvOpenGLPanel>(TKvOpenGLPanel::Mode::OffScreen)) {
+TClock::TClock(const KvPlace& place)
+    : KvPlace(place), Panel(std::make_unique<TKvOpenGLPanel>(TKvOpenGLPanel::Mode::OffScreen)) {
   PrepareClockPanel(*Panel, FaceLists);
   SetSize(200);
   // An empty zone at "never": every time Max(), no abbreviation, so that the

@@ -1,7 +1,7 @@
-// TClock: one clock of the strip. A place (latitude, longitude, elevation),
-// the zone that rules its civil time, a display name, what its clocks read
-// now and after the next change, the sky results of its current local day,
-// and the off-screen panel and bitmap its face is painted on.
+// TClock: one clock of the strip. Its place (a KvPlace: latitude, longitude,
+// elevation, the zone that rules its civil time and a display name), what its
+// clocks read now and after the next change, the sky results of its current
+// local day, and the off-screen panel and bitmap its face is painted on.
 #pragma once
 
 #include <QImage>
@@ -11,6 +11,7 @@
 #include "app/clock/clock_face.h"
 #include "app/clock/clock_label.h"
 #include "engine/astro/sky_day.h"
+#include "engine/places/kvplace.h"
 #include "engine/zoneinfo/kvzonetime.h"
 #include "ui/gl/tkvopenglpanel.h"
 
@@ -18,17 +19,12 @@ namespace horavel {
 
 // The sky fields (SkyYear .. MoonSetRec) are those of KvSkyDay; SkyYear starts
 // as kSkyRecomputeAll, so the first UpdateSky computes everything.
-class TClock : public KvSkyDay {
+class TClock : public KvSkyDay, public KvPlace {
  public:
-  TClock();
+  TClock() : TClock(KvPlace{}) {}
+  explicit TClock(const KvPlace& place);
   TClock(const TClock&) = delete;
   TClock& operator=(const TClock&) = delete;
-
-  double Lat = 0.0;  // arc-seconds, north positive
-  double Lng = 0.0;  // arc-seconds, east positive
-  int Elev = 0;      // metres (kept and edited; the sky does not use it)
-  std::string Zone;  // zoneinfo zone name, e.g. "Europe/London"
-  std::string Name;  // display name, UTF-8; may be empty
 
   // What the strip last announced (every time Max() until the first refresh),
   // now at this place, and the state after the next visible change.

@@ -74,14 +74,14 @@ void Set(std::vector<ExploreRow>& rows, std::size_t row, std::string left, std::
 KvSkyQuantities Explored(const ExploreSubject& clock) {
   const std::optional<KvTime> sunTransit =
       clock.Sky ? std::optional<KvTime>(clock.Sky->SunTransitRec.Ut) : std::nullopt;
-  return SkyQuantities(clock.NowRec.Ut, KvAngle::FromArcseconds(clock.Lat),
-                       KvAngle::FromArcseconds(clock.Lng), sunTransit);
+  return SkyQuantities(clock.NowRec.Ut, KvAngle::FromArcseconds(clock.Place.Lat),
+                       KvAngle::FromArcseconds(clock.Place.Lng), sunTransit);
 }
 
 void Civil(std::vector<ExploreRow>& rows, const ExploreSubject& clock, const Texts& t) {
   const KvZoneTime& now = clock.NowRec;
   const KvZoneTime& next = clock.NextRec;
-  Set(rows, 0, "", std::string(clock.Zone));
+  Set(rows, 0, "", clock.Place.Zone);
   Set(rows, 2, "Universal Time (UT)", t.Long(now.Ut) + " UT");
   std::string local;
   if (std::strcmp(now.Abbreviation, "LMT") == 0) {
@@ -107,7 +107,7 @@ void Solar(std::vector<ExploreRow>& rows, const ExploreSubject& clock, const Tex
   const KvSkyQuantities sky = Explored(clock);
   Set(rows, 0, "", WithAbbr(t.Long(now.Wall), now));
   Set(rows, 2, "Universal Time (UT)", t.Long(now.Ut) + " UT");
-  Set(rows, 3, LongitudeLabel(clock.Lng), FormatDuration(clock.Lng));
+  Set(rows, 3, LongitudeLabel(clock.Place.Lng), FormatDuration(clock.Place.Lng));
   Set(rows, 4, "Local Mean Time (UT+Longitude)", t.Long(sky.Lmt) + " LMT");
   if (!sky.ApparentTime) {
     Set(rows, 5, "Equation of Time", kNoSunSeries);
@@ -122,7 +122,7 @@ void Sidereal(std::vector<ExploreRow>& rows, const ExploreSubject& clock, const 
   const KvSkyQuantities sky = Explored(clock);
   Set(rows, 0, "", WithAbbr(t.Long(clock.NowRec.Wall), clock.NowRec));
   Set(rows, 2, "Greenwich Sidereal Time", sky.Gmst.HmsText() + " GST");
-  Set(rows, 3, LongitudeLabel(clock.Lng), FormatDuration(clock.Lng));
+  Set(rows, 3, LongitudeLabel(clock.Place.Lng), FormatDuration(clock.Place.Lng));
   Set(rows, 4, "Local Sidereal Time (GST+Longitude)", sky.Lmst.HmsText() + " LST");
 }
 
@@ -277,7 +277,7 @@ std::vector<ExploreRow> FillExploreRows(int tab, const ExploreSubject& clock, co
 }
 
 std::string ExplorePlaceText(const ExploreSubject& clock) {
-  return PlaceText(clock.Name, clock.Lat, clock.Lng);
+  return PlaceText(clock.Place.Name, clock.Place.Lat, clock.Place.Lng);
 }
 
 }  // namespace horavel

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/astro/sky_day.h"
+#include "engine/places/kvplace.h"
 #include "engine/time/kvtime.h"
 #include "engine/zoneinfo/kvzonetime.h"
 
@@ -45,10 +46,7 @@ struct ExploreRow {
 // What the tables read of the explored clock. The sky results must be those
 // of NowRec's local date (the clock's UpdateSky ran after NowRec was set).
 struct ExploreSubject {
-  std::string_view Name;
-  std::string_view Zone;
-  double Lat = 0.0;  // arc-seconds, north positive
-  double Lng = 0.0;  // arc-seconds, east positive
+  KvPlace Place;  // its elevation is not used
   KvZoneTime NowRec;
   KvZoneTime NextRec;  // the state after the next change; empty abbreviation: none
   const KvSkyDay* Sky = nullptr;

@@ -19,8 +19,8 @@
 #include <QWindow>
 #include <cmath>
 
-#include "app/explore/explore_editors.h"
 #include "app/clock/tclock.h"
+#include "app/explore/explore_editors.h"
 #include "ui/dialogs/datetime_conversion.h"
 #include "ui/dialogs/help_pages.h"
 
@@ -169,10 +169,7 @@ void TKvTzExploreDlg::SetNowChecked(bool checked) {
 
 void TKvTzExploreDlg::FillExploreTables(TClock& selected) {
   ExploreSubject clock;
-  clock.Name = selected.Name;
-  clock.Zone = selected.Zone;
-  clock.Lat = selected.Lat;
-  clock.Lng = selected.Lng;
+  clock.Place = selected;
   clock.NowRec = selected.NowRec;
   clock.NextRec = selected.NextRec;
   clock.Sky = &selected;

@@ -39,8 +39,8 @@ void StartGui() {
   static_cast<void>(application);
 }
 
-std::string ClockName(const ClockSettings& clock, std::size_t index) {
-  return "clock " + std::to_string(index) + (clock.name.empty() ? "" : " (" + clock.name + ")");
+std::string ClockName(const KvPlace& clock, std::size_t index) {
+  return "clock " + std::to_string(index) + (clock.Name.empty() ? "" : " (" + clock.Name + ")");
 }
 
 }  // namespace
@@ -55,19 +55,13 @@ bool RenderStripToPng(const StripRenderRequest& request, const std::filesystem::
 
   std::vector<std::unique_ptr<TClock>> clocks;
   for (std::size_t i = 0; i < request.clocks.size(); ++i) {
-    const ClockSettings& settings = request.clocks[i];
-    auto clock = std::make_unique<TClock>();
-    clock->Lat = settings.latitude;
-    clock->Lng = settings.longitude;
-    clock->Elev = settings.elevation;
-    clock->Zone = settings.zone;
-    clock->Name = settings.name;
+    auto clock = std::make_unique<TClock>(request.clocks[i]);
     if (!ResolveZoneTime(clock->NowRec, clock->Zone, request.at.TruncatedTo(KvTime::UnitsPerSecond),
                          clock->Lng, &clock->NextRec)) {
-      error = ClockName(settings, i) + ": unknown zone " + settings.zone;
+      error = ClockName(*clock, i) + ": unknown zone " + clock->Zone;
       return false;
     }
-    if (request.skyband != 0) clock->UpdateSky();
+    if (request.skyband != kSkybandHidden) clock->UpdateSky();
     clocks.push_back(std::move(clock));
   }
 
@@ -78,7 +72,7 @@ bool RenderStripToPng(const StripRenderRequest& request, const std::filesystem::
   // The picture of the present: the arrow blinks with the seconds.
   paint.blink = BlinkFlag(at, true);
   paint.skybandMode = request.skyband;
-  paint.moonSouthOfEcliptic = request.skyband != 0 && MoonSouthOfEcliptic(at);
+  paint.moonSouthOfEcliptic = request.skyband != kSkybandHidden && MoonSouthOfEcliptic(at);
   const auto clockAt = [&](int index) {
     return index >= 0 && index < static_cast<int>(clocks.size()) ? clocks[index].get() : nullptr;
   };

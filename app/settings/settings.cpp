@@ -2,31 +2,93 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+
+#include "app/settings/settings_keys.h"
 
 namespace horavel {
 
 namespace {
-
-std::string ClockKey(const char* name, std::size_t i) {
-  std::string key(name);
-  key += std::to_string(i);
-  return key;
-}
-
-bool ReadFlag(const KvInifile& file, const char* key, const char* fallback) {
-  return IniTextToInt(file.ReadString(key, fallback)) != 0;
-}
-
-int ReadInt(const KvInifile& file, const char* key, const char* fallback) {
-  return IniTextToInt(file.ReadString(key, fallback));
-}
 
 // Metres as a whole number, truncated toward zero and kept inside int.
 int TruncateElevation(double metres) {
   return static_cast<int>(std::clamp(std::trunc(metres), -2147483648.0, 2147483647.0));
 }
 
+// Sets the member that key fills in owner to the key's default.
+template <class Owner>
+void SetDefault(const SettingsKey& key, Owner& owner) {
+  VisitKeyField(key, owner, [&key](auto& member) {
+    using Member = std::remove_cvref_t<decltype(member)>;
+    if constexpr (std::is_same_v<Member, std::string>) {
+      member = key.byDefault.text;
+    } else if constexpr (std::is_arithmetic_v<Member>) {
+      member = static_cast<Member>(key.byDefault.number);
+    }
+  });
+}
+
+// A whole number of the file as key brings it into range; its default when
+// the key is missing.
+long long ReadWhole(const KvInifile& file, const SettingsKey& key) {
+  if (!file.Contains(key.name)) return static_cast<long long>(key.byDefault.number);
+  return key.Settle(IniTextToInt(file.ReadString(key.name)));
+}
+
+// Sets the member that key fills in owner from the file's value under name;
+// a missing key leaves the member as it is (at its default).
+template <class Owner>
+void ReadKey(const KvInifile& file, const std::string& name, const SettingsKey& key, Owner& owner) {
+  if (!file.Contains(name)) return;
+  const std::string text = file.ReadString(name);
+  VisitKeyField(key, owner, [&](auto& member) {
+    using Member = std::remove_cvref_t<decltype(member)>;
+    if constexpr (std::is_same_v<Member, std::string>) {
+      member = text;
+    } else if constexpr (std::is_same_v<Member, bool>) {
+      member = IniTextToInt(text) != 0;
+    } else if constexpr (std::is_same_v<Member, double>) {
+      member = IniTextToDouble(text);
+    } else if constexpr (std::is_same_v<Member, int>) {
+      member = key.form == SettingsForm::Metres ? TruncateElevation(IniTextToDouble(text))
+                                                : static_cast<int>(key.Settle(IniTextToInt(text)));
+    } else if constexpr (std::is_same_v<Member, std::uint8_t>) {
+      member = static_cast<std::uint8_t>(key.Settle(IniTextToInt(text)));
+    }
+  });
+}
+
+// Writes the member that key fills in owner under name. Whole numbers are
+// written in full: %.6g would turn 1234567 into "1.23457e+06", which the
+// integer reading takes as 1. Below a million both forms are the same text.
+template <class Owner>
+void WriteKey(KvInifile& file, const std::string& name, const SettingsKey& key, const Owner& owner) {
+  VisitKeyField(key, owner, [&](const auto& member) {
+    using Member = std::remove_cvref_t<decltype(member)>;
+    if constexpr (std::is_same_v<Member, std::string>) {
+      file.WriteString(name, member);
+    } else if constexpr (std::is_same_v<Member, bool>) {
+      file.WriteBool(name, member);
+    } else if constexpr (std::is_same_v<Member, double>) {
+      file.WriteNumber(name, member);
+    } else if constexpr (std::is_integral_v<Member>) {
+      file.WriteString(name, std::to_string(member));
+    }
+  });
+}
+
 }  // namespace
+
+Settings::Settings() {
+  for (const SettingsKey& key : kSettingsKeys) SetDefault(key, *this);
+  home = HomeAmong(static_cast<long long>(KeyFor(HomeClock{}).byDefault.number), clocks.size());
+}
+
+KvPlace Settings::NewClock() {
+  KvPlace clock;
+  for (const SettingsKey& key : kClockKeys) SetDefault(key, clock);
+  return clock;
+}
 
 Settings Settings::Load(const std::filesystem::path& path) {
   KvInifile file(path, kSection);
@@ -36,75 +98,37 @@ Settings Settings::Load(const std::filesystem::path& path) {
 
 Settings Settings::Read(const KvInifile& file) {
   Settings s;
-  // The order of the program's start-up reading.
-  s.x = ReadInt(file, "X", "0");
-  s.y = ReadInt(file, "Y", "0");
-  s.horizontal = ReadFlag(file, "HORIZONTAL", "1");
-  s.sort = ReadInt(file, "SORT", "1");
-  if (s.sort < 0 || s.sort > 4) s.sort = 1;
-  s.drawSize = ReadInt(file, "DRAWSIZE", "100");
-  if (s.drawSize != 75 && s.drawSize != 134) s.drawSize = 100;
-  s.skyband = ReadInt(file, "SKYBAND", "1");
-  if (s.skyband < 0 || s.skyband > 2) s.skyband = 0;
-  s.opacity = static_cast<std::uint8_t>(ReadInt(file, "OPAQUE", "255"));  // the low 8 bits
-  s.stayOnTop = ReadFlag(file, "STAYONTOP", "1");
-  s.autoStart = ReadFlag(file, "AUTOSTART", "0");
-  s.updateTz = ReadFlag(file, "UPDATETZ", "0");
-  const int count = std::clamp(ReadInt(file, "CLOCKS", "0"), 0, kMaxClocks);
-  s.clocks.resize(count);
-  for (int i = count - 1; i >= 0; --i) {
-    ClockSettings& clock = s.clocks[i];
-    clock.latitude = IniTextToDouble(file.ReadString(ClockKey("LAT", i), "0"));
-    clock.longitude = IniTextToDouble(file.ReadString(ClockKey("LNG", i), "0"));
-    clock.elevation = TruncateElevation(IniTextToDouble(file.ReadString(ClockKey("ELEV", i), "0")));
-    clock.zone = file.ReadString(ClockKey("ZONE", i), "Europe/London");
-    clock.name = file.ReadString(ClockKey("NAME", i), "");
+  // CLOCKS comes before HOME in the table: home is placed among the clocks.
+  for (const SettingsKey& key : kSettingsKeys) {
+    if (std::holds_alternative<ClockCount>(key.field)) {
+      s.clocks.assign(static_cast<std::size_t>(ReadWhole(file, key)), NewClock());
+      for (std::size_t i = 0; i < s.clocks.size(); ++i) {
+        for (const SettingsKey& clockKey : kClockKeys)
+          ReadKey(file, ClockKeyName(clockKey, i), clockKey, s.clocks[i]);
+      }
+    } else if (std::holds_alternative<HomeClock>(key.field)) {
+      s.home = HomeAmong(ReadWhole(file, key), s.clocks.size());
+    } else {
+      ReadKey(file, key.name, key, s);
+    }
   }
-  s.home = ReadInt(file, "HOME", "0");
-  if (s.home < 0 || s.home >= count) s.home = count > 0 ? 0 : -1;
-
-  s.ftpHost = file.ReadString("FTPHOST", "");
-  s.ftpPort = ReadInt(file, "FTPPORT", "21");
-  if (s.ftpPort < 1 || s.ftpPort > 65535) s.ftpPort = 21;
-  s.ftpFolder = file.ReadString("FTPFOLDER", "pub");
-  s.ftpPassword = file.ReadString("FTPPASSWORD", "anonymous@");
-  s.helpUrl = file.ReadString("HELPURL", "");
   return s;
 }
 
 void Settings::Write(KvInifile& file) const {
-  // Whole numbers are written in full: %.6g would turn 1234567 into
-  // "1.23457e+06", which the integer reading takes as 1. Below a million
-  // both forms are the same text.
-  const auto writeInt = [&file](const std::string& key, long long value) {
-    file.WriteString(key, std::to_string(value));
-  };
-  writeInt("X", x);
-  writeInt("Y", y);
-  file.WriteBool("HORIZONTAL", horizontal);
-  writeInt("DRAWSIZE", drawSize);
-  writeInt("SKYBAND", skyband);
-  writeInt("SORT", sort);
-  writeInt("OPAQUE", opacity);
-  file.WriteBool("STAYONTOP", stayOnTop);
-  file.WriteBool("AUTOSTART", autoStart);
-  file.WriteBool("UPDATETZ", updateTz);
-  const std::size_t count = std::min<std::size_t>(clocks.size(), kMaxClocks);
-  writeInt("CLOCKS", static_cast<long long>(count));
-  for (std::size_t i = 0; i < count; ++i) {
-    const ClockSettings& clock = clocks[i];
-    file.WriteNumber(ClockKey("LAT", i), clock.latitude);
-    file.WriteNumber(ClockKey("LNG", i), clock.longitude);
-    writeInt(ClockKey("ELEV", i), clock.elevation);
-    file.WriteString(ClockKey("ZONE", i), clock.zone);
-    file.WriteString(ClockKey("NAME", i), clock.name);
-    if (static_cast<int>(i) == home) writeInt("HOME", home);
+  for (const SettingsKey& key : kSettingsKeys) {
+    if (std::holds_alternative<ClockCount>(key.field)) {
+      const std::size_t count = std::min<std::size_t>(clocks.size(), kMaxClocks);
+      file.WriteString(key.name, std::to_string(count));
+      for (std::size_t i = 0; i < count; ++i) {
+        for (const SettingsKey& clockKey : kClockKeys)
+          WriteKey(file, ClockKeyName(clockKey, i), clockKey, clocks[i]);
+        if (static_cast<int>(i) == home) file.WriteString(KeyFor(HomeClock{}).name, std::to_string(home));
+      }
+    } else if (!std::holds_alternative<HomeClock>(key.field)) {  // HOME goes with its clock
+      WriteKey(file, key.name, key, *this);
+    }
   }
-  file.WriteString("FTPHOST", ftpHost);
-  writeInt("FTPPORT", ftpPort);
-  file.WriteString("FTPFOLDER", ftpFolder);
-  file.WriteString("FTPPASSWORD", ftpPassword);
-  file.WriteString("HELPURL", helpUrl);
 }
 
 bool Settings::Save(const std::filesystem::path& path, std::string& error) const {

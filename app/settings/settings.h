@@ -2,11 +2,9 @@
 // struct. The main window copies its fields from Settings::Load at start-up
 // and into Settings::Save at shutdown; horavel-cli shows and sets them.
 //
-// Keys, in the order Save writes them: X, Y, HORIZONTAL, DRAWSIZE, SKYBAND,
-// SORT, OPAQUE, STAYONTOP, AUTOSTART, UPDATETZ, CLOCKS, then per clock i
-// LATi, LNGi, ELEVi, ZONEi, NAMEi (and HOME=i after the home clock's NAMEi),
-// then the update server and help keys FTPHOST, FTPPORT, FTPFOLDER,
-// FTPPASSWORD, HELPURL.
+// The keys, their order in the file, their defaults, the values they accept
+// and what reading does with others are described once, in the tables of
+// settings_keys.h; a clock's keys (LAT0, ZONE0, ...) fill its KvPlace.
 #pragma once
 
 #include <cstdint>
@@ -15,51 +13,46 @@
 #include <vector>
 
 #include "app/settings/kvinifile.h"
+#include "engine/places/kvplace.h"
 
 namespace horavel {
 
-struct ClockSettings {
-  double latitude = 0.0;               // LATi: arc-seconds, north positive
-  double longitude = 0.0;              // LNGi: arc-seconds, east positive
-  int elevation = 0;                   // ELEVi: metres
-  std::string zone = "Europe/London";  // ZONEi
-  std::string name;                    // NAMEi, UTF-8, may be empty
-
-  bool operator==(const ClockSettings&) const = default;
-};
-
+// Every member starts at its key's default; the comments name the key and
+// what the member holds.
 struct Settings {
   static constexpr int kMaxClocks = 256;
   static constexpr const char* kSection = "TZ";
 
-  int x = 0;                          // X: left edge of the strip, screen pixels
-  int y = 0;                          // Y: top edge
-  bool horizontal = true;             // HORIZONTAL: a row (true) or a column
-  int drawSize = 100;                 // DRAWSIZE: 75, 100 or 134 pixels
-  int skyband = 1;                    // SKYBAND: 0 hidden, 1 clockwise, 2 counterclockwise
-  int sort = 1;                       // SORT: 0 manual, 1 time, 2 west-east, 3 west-east of home, 4 name
-  std::uint8_t opacity = 255;         // OPAQUE: alpha of the clocks
-  bool stayOnTop = true;              // STAYONTOP
-  bool autoStart = false;             // AUTOSTART
-  bool updateTz = false;              // UPDATETZ
-  std::vector<ClockSettings> clocks;  // CLOCKS and the clock keys, strip order
-  int home = -1;                      // HOME: index in clocks; -1 only when there is no clock
+  Settings();
+  // A clock entry as a clock's missing keys read: every clock key at its
+  // default (what CLOCKS adds when it grows the list).
+  static KvPlace NewClock();
 
-  std::string ftpHost;                     // FTPHOST: update server; empty: none known
-  int ftpPort = 21;                        // FTPPORT
-  std::string ftpFolder = "pub";           // FTPFOLDER: folder of the tzdata archives
-  std::string ftpPassword = "anonymous@";  // FTPPASSWORD: the anonymous login's password
-  std::string helpUrl;                     // HELPURL: help pages; empty: the installed ones
+  int x, y;                     // X, Y: the strip's top-left corner, screen pixels
+  bool horizontal;              // HORIZONTAL: a row (true) or a column
+  int drawSize;                 // DRAWSIZE: one of ClockSizes
+  int skyband;                  // SKYBAND: one of SkybandModes
+  int sort;                     // SORT: one of SortModes
+  std::uint8_t opacity;         // OPAQUE: the faces' alpha
+  bool stayOnTop;               // STAYONTOP
+  bool autoStart;               // AUTOSTART
+  bool updateTz;                // UPDATETZ
+  std::vector<KvPlace> clocks;  // CLOCKS and the clock keys, strip order
+  int home;                     // HOME: index in clocks; -1 only when there is no clock
 
-  // Reads every key; a missing file or key gives the default. Out-of-range
-  // values are brought into range: CLOCKS to 0..256, DRAWSIZE other than 75,
-  // 100 or 134 to 100, SKYBAND outside 0..2 to 0, SORT outside 0..4 to 1,
-  // OPAQUE to its low 8 bits, HOME outside the clocks to the first clock,
-  // FTPPORT outside 1..65535 to 21; ELEVi is truncated toward zero.
+  std::string ftpHost;      // FTPHOST: the update server; empty: none known
+  int ftpPort;              // FTPPORT
+  std::string ftpFolder;    // FTPFOLDER: the server's folder of the tzdata archives
+  std::string ftpPassword;  // FTPPASSWORD: the anonymous login's password
+  std::string helpUrl;      // HELPURL: the help pages; empty: the installed ones
+
+  // Reads every key; a missing file or key gives the default, and a value out
+  // of range is brought into range as its key says (HOME outside the clocks
+  // gives the first clock).
   static Settings Load(const std::filesystem::path& path);
   static Settings Read(const KvInifile& file);
 
-  // Writes every key into file, in the order above.
+  // Writes every key into file, in the tables' order.
   void Write(KvInifile& file) const;
   // Replaces the file at path with every key, atomically; lines the program
   // never writes (comments, other keys and sections) are not kept. On failure

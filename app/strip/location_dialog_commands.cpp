@@ -46,13 +46,11 @@ void PrepareForStrip(TKvViewFromDlg& dialog, const char* caption, const char* he
   QObject::connect(dialog.HelpBtn, &QPushButton::clicked, &dialog, [helpPath] { OpenHelpPage(helpPath); });
 }
 
-// The dialog's result into the clock.
-void TakeLocation(TClock& clock, const TKvViewFromDlg& dialog) {
-  clock.Lat = dialog.Latitude;
-  clock.Lng = dialog.Longitude;
-  clock.Elev = dialog.Elevation;
-  clock.Zone = dialog.Zone;
-  clock.Name = ClockNameFromCityText(dialog.City->currentText().toStdU16String());
+// The dialog's result: its place, named from its City text.
+KvPlace ChosenPlace(const TKvViewFromDlg& dialog) {
+  KvPlace place = dialog.Place();
+  place.Name = ClockNameFromCityText(dialog.City->currentText().toStdU16String());
+  return place;
 }
 
 }  // namespace
@@ -72,10 +70,9 @@ void TMainWindow::AddNewClock() {
   LocationDlg = nullptr;
   if (!accepted || shutDown_) return;
 
-  auto* clock = new TClock();
+  auto* clock = new TClock(ChosenPlace(dialog));
   Clocks[ClockCount++] = clock;
   clock->SetSize(ClockSize, devicePixelRatioF());
-  TakeLocation(*clock, dialog);
   // The new clock starts at the instant the strip shows, which the Explore
   // window may have moved away from the present.
   KvTime t = KvTime::Now();
@@ -101,7 +98,7 @@ void TMainWindow::EditThisClock() {
   LocationDlg = nullptr;
   if (!accepted || shutDown_) return;
 
-  TakeLocation(clock, dialog);
+  static_cast<KvPlace&>(clock) = ChosenPlace(dialog);
   // As a new clock starts: the next refresh announces no change for it and
   // recomputes its whole sky.
   ResolveZoneTime(clock.AnnouncedRec, "", KvTime::Max(), 0.0);

@@ -10,6 +10,7 @@
 
 #include "app/clock/paint_clock.h"
 #include "app/clock/tclock.h"
+#include "app/settings/settings_keys.h"
 #include "app/strip/explore_view.h"
 #include "app/strip/strip_rules.h"
 #include "app/strip/strip_sort.h"
@@ -39,7 +40,7 @@ QString HomeHint(const TClock& home, const KvZoneTime& r) {
 }  // namespace
 
 void TMainWindow::SetClockSize(int size) {
-  ClockSize = size == 75 || size == 100 || size == 134 ? size : 100;
+  ClockSize = static_cast<int>(KeyFor(&Settings::drawSize).Settle(size));
   for (int i = 0; i < ClockCount; ++i) Clocks[i]->SetSize(ClockSize, devicePixelRatioF());
 }
 
@@ -91,7 +92,8 @@ void TMainWindow::RefreshClocks() {
 
   const bool exploreVisible = ExploreDlg && ExploreDlg->IsVisible();
   for (int i = ClockCount - 1; i >= 0; --i) {
-    if (SkybandMode != 0 || (Clocks[i] == SelectedClock && exploreVisible)) Clocks[i]->UpdateSky();
+    if (SkybandMode != kSkybandHidden || (Clocks[i] == SelectedClock && exploreVisible))
+      Clocks[i]->UpdateSky();
   }
   if (exploreVisible && SelectedClock) ExploreDlg->FillExploreTables(*SelectedClock);
 
@@ -113,7 +115,7 @@ void TMainWindow::ComposeStrip(KvTime shown, bool blink) {
   paint.blink = blink;
   paint.skybandMode = SkybandMode;
   // Once for all clocks: they all show the same instant.
-  paint.moonSouthOfEcliptic = SkybandMode != 0 && MoonSouthOfEcliptic(shown);
+  paint.moonSouthOfEcliptic = SkybandMode != kSkybandHidden && MoonSouthOfEcliptic(shown);
   paint.home = HomeClock;
   paint.selected = SelectedClock;
   paint.stripHasFocus = isActiveWindow();
@@ -155,7 +157,7 @@ void TMainWindow::mouseMoveEvent(QMouseEvent* event) {
   if (index < 0) return;
   const TClock& clock = *Clocks[index];
   QString hint = FormatDayDateTime(clock.NowRec.Wall) + ' ' + Utf8(clock.NowRec.Abbreviation);
-  if (ClockSize < 100 && HomeClock && &clock != HomeClock) {
+  if (ClockSize < kClockMedium && HomeClock && &clock != HomeClock) {
     const std::string difference = FormatDuration(clock.NowRec.Wall - HomeClock->NowRec.Wall);
     hint += " (" + Utf8(std::string_view(difference).substr(0, difference.find_last_not_of(' ') + 1)) + ')';
   }

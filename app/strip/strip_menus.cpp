@@ -7,6 +7,7 @@
 #include <QSystemTrayIcon>
 #include <QWindow>
 
+#include "app/settings/settings_keys.h"
 #include "app/strip/explore_view.h"
 #include "app/strip/strip_sort.h"
 #include "app/strip/tmainwindow.h"
@@ -155,17 +156,17 @@ void TMainWindow::PopupMenu1Popup() {
   SortWesttoEast1->setChecked(SortMode == kSortWestToEast);
   PivotWesttoEast1->setChecked(SortMode == kSortWestToEastOfHome);
   SortAlphabetical1->setChecked(SortMode == kSortAlphabetical);
-  HideSkyband->setChecked(SkybandMode == 0);
-  CWMotion1->setChecked(SkybandMode == 1);
-  CCWMotion1->setChecked(SkybandMode == 2);
-  Small->setChecked(ClockSize == 75);
-  Medium1->setChecked(ClockSize == 100);
-  Large1->setChecked(ClockSize == 134);
-  Transparent->setChecked(Opacity == 16);
-  O25->setChecked(Opacity == 64);
-  O50->setChecked(Opacity == 128);
-  O75->setChecked(Opacity == 192);
-  Opaque->setChecked(Opacity == 255);
+  HideSkyband->setChecked(SkybandMode == kSkybandHidden);
+  CWMotion1->setChecked(SkybandMode == kSkybandClockwise);
+  CCWMotion1->setChecked(SkybandMode == kSkybandCounterclockwise);
+  Small->setChecked(ClockSize == kClockSmall);
+  Medium1->setChecked(ClockSize == kClockMedium);
+  Large1->setChecked(ClockSize == kClockLarge);
+  Transparent->setChecked(Opacity == kTransparent);
+  O25->setChecked(Opacity == kOpacity25);
+  O50->setChecked(Opacity == kOpacity50);
+  O75->setChecked(Opacity == kOpacity75);
+  Opaque->setChecked(Opacity == kOpaque);
   Details1->setChecked(ExploreDlg && ExploreDlg->IsVisible());
   StayonTop1->setChecked(StayOnTop);
   AutoStart1->setChecked(AutoStart);
@@ -208,25 +209,25 @@ void TMainWindow::SetSkybandMode(int mode) {
 }
 
 void TMainWindow::HideSkybandClick() {
-  SetSkybandMode(0);
+  SetSkybandMode(kSkybandHidden);
 }
 void TMainWindow::CWMotion1Click() {
-  SetSkybandMode(1);
+  SetSkybandMode(kSkybandClockwise);
 }
 void TMainWindow::CCWMotion1Click() {
-  SetSkybandMode(2);
+  SetSkybandMode(kSkybandCounterclockwise);
 }
 
 void TMainWindow::SmallClick() {
-  SetClockSize(75);
+  SetClockSize(kClockSmall);
   RefreshClocks();
 }
 void TMainWindow::Medium1Click() {
-  SetClockSize(100);
+  SetClockSize(kClockMedium);
   RefreshClocks();
 }
 void TMainWindow::Large1Click() {
-  SetClockSize(134);
+  SetClockSize(kClockLarge);
   RefreshClocks();
 }
 
@@ -236,19 +237,19 @@ void TMainWindow::SetOpacity(std::uint8_t opacity) {
 }
 
 void TMainWindow::OpaqueClick() {
-  SetOpacity(255);
+  SetOpacity(kOpaque);
 }
 void TMainWindow::O75Click() {
-  SetOpacity(192);
+  SetOpacity(kOpacity75);
 }
 void TMainWindow::O50Click() {
-  SetOpacity(128);
+  SetOpacity(kOpacity50);
 }
 void TMainWindow::O25Click() {
-  SetOpacity(64);
+  SetOpacity(kOpacity25);
 }
 void TMainWindow::TransparentClick() {
-  SetOpacity(16);
+  SetOpacity(kTransparent);
 }
 
 void TMainWindow::ApplyStayOnTop() {

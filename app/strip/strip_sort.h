@@ -11,17 +11,10 @@
 #include <functional>
 #include <span>
 
+#include "app/settings/settings_keys.h"
 #include "engine/time/kvangle.h"
 
 namespace horavel {
-
-enum SortModes : int {
-  kSortManual = 0,
-  kSortByTime = 1,
-  kSortWestToEast = 2,
-  kSortWestToEastOfHome = 3,
-  kSortAlphabetical = 4,
-};
 
 // West to east; at the same longitude north first; then by address.
 template <class Clock>
@@ -65,7 +58,7 @@ void PivotAroundHome(std::span<Clock*> clocks, const Clock* home) {
   }
 }
 
-// Sorts the clocks in place by a sort mode; manual (and any unknown mode)
+// Sorts the clocks in place by one of SortModes; manual (and any unknown mode)
 // leaves them as they are.
 template <class Clock>
 void SortClocks(std::span<Clock*> clocks, int mode, const Clock* home) {

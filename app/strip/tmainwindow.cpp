@@ -113,15 +113,9 @@ void TMainWindow::LoadSettings() {
   UpdateTz = settings_.updateTz;
   ClockCount = static_cast<int>(std::min<std::size_t>(settings_.clocks.size(), kMaxClocks));
   for (int i = ClockCount - 1; i >= 0; --i) {
-    const ClockSettings& stored = settings_.clocks[i];
-    auto* clock = new TClock();
+    auto* clock = new TClock(settings_.clocks[i]);
     Clocks[i] = clock;
     clock->SetSize(ClockSize, devicePixelRatioF());
-    clock->Lat = stored.latitude;
-    clock->Lng = stored.longitude;
-    clock->Elev = stored.elevation;
-    clock->Zone = stored.zone;
-    clock->Name = stored.name;
   }
   const int home = settings_.home >= 0 && settings_.home < ClockCount ? settings_.home : 0;
   HomeClock = SelectedClock = ClockCount > 0 ? Clocks[home] : nullptr;
@@ -143,8 +137,7 @@ bool TMainWindow::SaveSettings() {
   s.clocks.clear();
   s.home = -1;
   for (int j = 0; j < ClockCount; ++j) {
-    const TClock& clock = *Clocks[j];
-    s.clocks.push_back({clock.Lat, clock.Lng, clock.Elev, clock.Zone, clock.Name});
+    s.clocks.push_back(*Clocks[j]);  // the clock's place
     if (Clocks[j] == HomeClock) s.home = j;
   }
   std::string error;

@@ -17,9 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "app/clock/strip_painter.h"
 #include "app/settings/data_folder.h"
 #include "app/settings/settings.h"
-#include "app/clock/strip_painter.h"
+#include "app/settings/settings_keys.h"
 #include "app/update/tz_update_check.h"
 #include "engine/places/kvv50.h"
 #include "engine/time/kvtime.h"
@@ -135,10 +136,10 @@ class TMainWindow : public QWidget {
   TClock* SelectedClock = nullptr;
   TClock* HomeClock = nullptr;
   bool Horizontal = true;
-  int SortMode = 1;
-  int SkybandMode = 1;
-  int ClockSize = 100;
-  std::uint8_t Opacity = 255;
+  int SortMode = kSortByTime;
+  int SkybandMode = kSkybandClockwise;
+  int ClockSize = kClockMedium;
+  std::uint8_t Opacity = kOpaque;
   bool StayOnTop = true;
   bool AutoStart = false;
   bool UpdateTz = false;

@@ -83,7 +83,7 @@ TEST(Settings, FileFormAndKeyOrder) {
   EXPECT_EQ(bytes.str(), Utf16File(FromUtf8(expected)));
 
   Settings expectedBack = Sample();
-  expectedBack.clocks[0].latitude = 185431;  // six significant digits
+  expectedBack.clocks[0].Lat = 185431;  // six significant digits
   EXPECT_EQ(Settings::Load(path), expectedBack);
   fs::remove_all(path.parent_path());
 }
@@ -133,9 +133,9 @@ TEST(Settings, ClockKeysBelongToTheirPosition) {
       "[TZ]\nCLOCKS=3\nLAT2=100.5\nLNG2=-7\nELEV2=-12.9\nZONE2=Asia/Tokyo\nNAME2=Third\n"
       "ELEV0=99.99\nLAT3=1\nFTPPORT=70000\nFTPFOLDER=\n");
   ASSERT_EQ(s.clocks.size(), 3u);
-  EXPECT_EQ(s.clocks[2], (ClockSettings{100.5, -7, -12, "Asia/Tokyo", "Third"}));
-  EXPECT_EQ(s.clocks[0].elevation, 99);
-  EXPECT_EQ(s.clocks[1], ClockSettings{});  // every key missing: the defaults
+  EXPECT_EQ(s.clocks[2], (KvPlace{100.5, -7, -12, "Asia/Tokyo", "Third"}));
+  EXPECT_EQ(s.clocks[0].Elev, 99);
+  EXPECT_EQ(s.clocks[1], (KvPlace{0, 0, 0, "Europe/London", ""}));  // every key missing: the defaults
   EXPECT_EQ(s.ftpPort, 21);
   EXPECT_EQ(s.ftpFolder, "");
 }
@@ -151,7 +151,7 @@ TEST(Settings, TruncatedAtAnyByte) {
     ASSERT_NE(saved.find(Utf16File(u"HELPURL=").substr(2)), std::string::npos);
   }
   Settings expected = Sample();
-  expected.clocks[0].latitude = 185431;
+  expected.clocks[0].Lat = 185431;
   EXPECT_EQ(ReadBytes(full), expected);
 }
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings/settings.h"
 #include "app/clock/tclock.h"
+#include "app/settings/settings.h"
 #include "app/strip/tmainwindow.h"
 #include "engine/time/clock_source.h"
 #include "tests/support/gui_application.h"
@@ -25,7 +25,7 @@ inline KvTime TestNow() {
   return g_testNow;
 }
 
-inline ClockSettings Place(const char* name, double latDeg, double lngDeg, const char* zone) {
+inline KvPlace Place(const char* name, double latDeg, double lngDeg, const char* zone) {
   return {latDeg * kDegree, lngDeg * kDegree, 0, zone, name};
 }
 
@@ -51,7 +51,7 @@ class StripWindowTest : public ::testing::Test {
     ASSERT_TRUE(settings.Save(SettingsPath(), error)) << error;
   }
 
-  Settings WithClocks(std::vector<ClockSettings> clocks, int home = 0, int sort = 0) {
+  Settings WithClocks(std::vector<KvPlace> clocks, int home = 0, int sort = 0) {
     Settings s;
     s.x = 40;
     s.y = 50;

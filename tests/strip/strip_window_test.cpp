@@ -266,7 +266,7 @@ TEST_F(StripWindowTest, SettingsAreSavedOnExitWithWhatTheStripDoesNotOwn) {
   EXPECT_EQ(saved.ftpHost, "127.0.0.1");
   EXPECT_EQ(saved.helpUrl, "http://127.0.0.1:9");
   ASSERT_EQ(saved.clocks.size(), 2u);
-  EXPECT_EQ(saved.clocks[saved.home].name, "Lima");
+  EXPECT_EQ(saved.clocks[saved.home].Name, "Lima");
 }
 
 TEST_F(StripWindowTest, AnUnreadableSettingsFileIsNeverOverwritten) {

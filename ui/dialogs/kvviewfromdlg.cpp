@@ -221,6 +221,10 @@ int TKvViewFromDlg::SelectedCity() const {
   return cities_->ValueAt(City->currentIndex());
 }
 
+KvPlace TKvViewFromDlg::Place() const {
+  return {Latitude, Longitude, Elevation, Zone, ""};
+}
+
 void TKvViewFromDlg::FormShow() {
   if (HomeElevation != kNewLocationElevation) {
     // An existing clock keeps its own elevation and zone on opening.

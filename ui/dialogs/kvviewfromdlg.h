@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/places/kvplace.h"
 #include "engine/time/kvangle.h"
 #include "ui/dialogs/kvanglepairdlg.h"
 
@@ -60,6 +61,9 @@ class TKvViewFromDlg : public TKvLatLngDlg {
   // selected city; -1 for none.
   int SelectedCountry() const;
   int SelectedCity() const;
+  // The location chosen: Latitude, Longitude, Elevation and Zone. Its Name is
+  // left empty for the caller to give (the strip names a clock from City).
+  KvPlace Place() const;
 
   const BMPTexture* EarthTexture;
   const KvV50Tbl* StarTable;
