@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <string_view>
 
 #include "app/settings/data_folder.h"
 #include "cli/command.h"
@@ -15,6 +16,24 @@ namespace {
 std::map<std::string, RegisterFunction>& Registry() {
   static std::map<std::string, RegisterFunction> registry;
   return registry;
+}
+
+// Whether the argument asks for help: --help, or -h alone or among short flags.
+bool AsksForHelp(std::string_view arg) {
+  if (arg.starts_with("--")) return arg == "--help";
+  return arg.starts_with("-") && arg.find('h') != std::string_view::npos;
+}
+
+// Whether to build the subcommand: when its name stands among the arguments,
+// or for the help. A subcommand is chosen by its name only, so the others
+// would change nothing but the help, and building the options of all of them
+// costs more than a short query's own work.
+bool Wanted(std::string_view name, int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == name || AsksForHelp(arg)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -41,10 +60,12 @@ int RunCommandLine(int argc, char** argv, std::span<const ForwardedCommand> forw
       ->option_text("DIR");
   app.add_flag("--json", globals.json, "Print JSON instead of text");
   app.fallthrough();  // the global options may also follow the subcommand
-  for (const auto& [name, function] : Registry()) function(app, globals);
+  for (const auto& [name, function] : Registry()) {
+    if (Wanted(name, argc, argv)) function(app, globals);
+  }
   // Listed in the help; the launcher hands them to their helper before parsing.
   for (const ForwardedCommand& command : forwarded) {
-    if (!Registry().contains(command.name)) {
+    if (Wanted(command.name, argc, argv) && !Registry().contains(command.name)) {
       app.add_subcommand(command.name, command.description)->allow_extras()->prefix_command();
     }
   }
