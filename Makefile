@@ -39,7 +39,7 @@ fuzz: deps
 
 bench: build
 	$(BUILD_DIR)/bench/horavel-bench
-	/usr/bin/python3 bench/sky_vs_ephem.py $(BUILD_DIR)/cli/horavel-cli
+	/usr/bin/python3 bench/cli_vs_peers.py $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz

@@ -2,7 +2,7 @@
 // Sun and Moon), one clock's new day, and 256 clocks spread over the world on
 // the same date (goal: under 50 ms, so a start with many clocks is
 // imperceptible). The whole-process comparison with python3-ephem is
-// bench/sky_vs_ephem.py.
+// bench/cli_vs_peers.py.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
