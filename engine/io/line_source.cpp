@@ -1,6 +1,14 @@
 #include "engine/io/line_source.h"
 
+#include <algorithm>
 #include <cstring>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace horavel {
 
@@ -18,17 +26,25 @@ std::string_view TakeLine(std::string_view text, std::size_t newline) {
 
 }  // namespace
 
-LineCursor::LineCursor(std::string_view text) : rest_(text) {
-  if (rest_.substr(0, 3) == kUtf8Bom) rest_.remove_prefix(3);
+LineCursor::LineCursor(std::string_view text) : text_(text) {
+  if (text_.substr(0, 3) == kUtf8Bom) offset_ = 3;
 }
 
 bool LineCursor::Next(std::string_view& line) {
-  if (rest_.empty()) return false;
-  const std::size_t newline = rest_.find('\n');
-  line = TakeLine(rest_, newline);
-  rest_.remove_prefix(newline == std::string_view::npos ? rest_.size() : newline + 1);
+  if (offset_ >= text_.size()) return false;
+  const char* begin = text_.data() + offset_;
+  const std::size_t left = text_.size() - offset_;
+  const void* lf = std::memchr(begin, '\n', left);
+  const std::size_t length = lf ? static_cast<const char*>(lf) - begin : left;
+  line = TakeLine(std::string_view(begin, length), std::string_view::npos);
+  offset_ += lf ? length + 1 : length;
   ++number_;
   return true;
+}
+
+void LineCursor::Seek(std::size_t offset, int number) {
+  offset_ = std::min(offset, text_.size());
+  number_ = number;
 }
 
 FileLines::FileLines(const std::filesystem::path& path) : file_(std::fopen(path.string().c_str(), "rb")) {
@@ -66,6 +82,40 @@ bool FileLines::Next(std::string_view& line) {
     end_ += got;
     eof_ = got == 0;
   }
+}
+
+FileText::FileText(const std::filesystem::path& path) {
+#ifndef _WIN32
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* pages = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (pages != MAP_FAILED) {
+      ::close(fd);
+      mapping_ = pages;
+      text_ = std::string_view(static_cast<const char*>(pages), size);
+      open_ = true;
+      return;
+    }
+  }
+  ::close(fd);
+#endif
+  // Not mappable (empty, not a regular file, or no mapping here): read it.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.string().c_str(), "rb"), &std::fclose);
+  if (!file) return;
+  char block[1 << 14];
+  std::size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) read_.append(block, got);
+  text_ = read_;
+  open_ = true;
+}
+
+FileText::~FileText() {
+#ifndef _WIN32
+  if (mapping_) ::munmap(mapping_, text_.size());
+#endif
 }
 
 int SplitTabs(std::string_view line, std::string_view* fields, int maxFields) {

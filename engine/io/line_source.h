@@ -27,13 +27,40 @@ class LineSource {
 };
 
 // Lines of text in memory.
-class LineCursor : public LineSource {
+class LineCursor final : public LineSource {
  public:
   explicit LineCursor(std::string_view text);
   bool Next(std::string_view& line) override;
+  // Where the next line starts, counted from the start of the text; Seek
+  // returns there, with Number() then that of the line before it (for a
+  // reader that notes where lines lie and comes back to some of them).
+  std::size_t Offset() const { return offset_; }
+  void Seek(std::size_t offset, int number);
 
  private:
-  std::string_view rest_;
+  std::string_view text_;
+  std::size_t offset_ = 0;
+};
+
+// The whole text of a file at once: mapped into memory where the system
+// allows it (the pages are read as they are touched, and nothing is copied),
+// read whole elsewhere. For files a reader scans once and then returns to.
+class FileText {
+ public:
+  // Opens the file; Open() is false when it cannot be read.
+  explicit FileText(const std::filesystem::path& path);
+  ~FileText();
+  FileText(const FileText&) = delete;
+  FileText& operator=(const FileText&) = delete;
+
+  bool Open() const { return open_; }
+  std::string_view Text() const { return text_; }
+
+ private:
+  bool open_ = false;
+  std::string_view text_;
+  void* mapping_ = nullptr;  // the mapped pages, when the text lies there
+  std::string read_;         // the text, when it was read instead
 };
 
 // Lines of a file, read in blocks: a large file is never held whole.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <set>
 
 #include "engine/io/line_source.h"
@@ -64,16 +65,6 @@ bool LooksLikeAmount(std::string_view rulesName) {
   return ParseTimeField(rulesName, "sd").has_value();
 }
 
-// A reading of part of a release, in three passes over the same files: the
-// Link lines, then the Zone lines of the wanted names, then the Rule lines
-// those zones name. Lines of other kinds and names are passed over unread.
-struct Selection {
-  enum class Pass { Links, Zones, Rules };
-  Pass pass = Pass::Links;
-  std::set<std::string, std::less<>> zones;
-  std::set<std::string, std::less<>> rules;
-};
-
 // The kind of line a keyword of any unambiguous prefix starts: its first
 // letter, lower case ('r', 'z' or 'l'), or 0 for a blank, comment or
 // continuation line.
@@ -96,44 +87,37 @@ std::string_view SecondField(std::string_view line) {
   return line.substr(i, end - i);
 }
 
+// Link lines as read, in order: link name and target, as views of the text.
+using LinkLines = std::vector<std::pair<std::string_view, std::string_view>>;
+
 class SourceReader {
  public:
-  SourceReader(ZoneinfoState& state, int fileIndex, bool linksOnly, const Selection* selection = nullptr)
-      : state_(state), fileIndex_(fileIndex), linksOnly_(linksOnly), selection_(selection) {}
+  // links: where Link lines go instead of the tables (null: the tables).
+  SourceReader(ZoneinfoState& state, int fileIndex, bool linksOnly, LinkLines* links = nullptr)
+      : state_(state), fileIndex_(fileIndex), linksOnly_(linksOnly), linkLines_(links) {}
 
   void Read(LineSource& lines) {
     std::string_view line;
-    while (lines.Next(line)) {
-      lineNumber_ = lines.Number();
-      if (selection_ && !expectContinuation_ && !Selected(line)) continue;
-      if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
-        line = line.substr(0, hash);
-      const Fields fields = SplitFields(line);
-      if (fields.count == 0) continue;  // blank lines do not end a zone
-      if (expectContinuation_) {
-        ZoneLine(fields, 0);
-      } else {
-        Dispatch(fields);
-      }
+    while (lines.Next(line)) Line(line, lines.Number());
+  }
+
+  // Reads one line, the one of that number in its file.
+  void Line(std::string_view line, int number) {
+    lineNumber_ = number;
+    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    const Fields fields = SplitFields(line);
+    if (fields.count == 0) return;  // blank lines do not end a zone
+    if (expectContinuation_) {
+      ZoneLine(fields, 0);
+    } else {
+      Dispatch(fields);
     }
   }
+
+  // Whether the next line continues the zone of the lines before it.
+  bool ExpectsContinuation() const { return expectContinuation_; }
 
  private:
-  // In a partial reading: whether this line (not a continuation) is read in
-  // the current pass.
-  bool Selected(std::string_view line) const {
-    const char kind = LineKind(line);
-    switch (selection_->pass) {
-      case Selection::Pass::Links:
-        return kind == 'l';
-      case Selection::Pass::Zones:
-        return kind == 'z' && selection_->zones.contains(SecondField(line));
-      case Selection::Pass::Rules:
-        return kind == 'r' && selection_->rules.contains(SecondField(line));
-    }
-    return false;
-  }
-
   void Problem(std::string what) {
     state_.problems.push_back({state_.sourceFiles[fileIndex_], lineNumber_, std::move(what)});
   }
@@ -157,6 +141,10 @@ class SourceReader {
   void LinkLine(const Fields& fields) {
     if (fields.count != 3) {
       Problem("a Link line needs 3 fields, found " + std::to_string(fields.count));
+      return;
+    }
+    if (linkLines_) {
+      linkLines_->emplace_back(fields[2], fields[1]);
       return;
     }
     state_.links.insert_or_assign(std::string(fields[2]), std::string(fields[1]));
@@ -306,7 +294,7 @@ class SourceReader {
   ZoneinfoState& state_;
   const int fileIndex_;
   const bool linksOnly_;
-  const Selection* selection_;  // null: every line is read
+  LinkLines* linkLines_;
   int lineNumber_ = 0;
   bool expectContinuation_ = false;
   KvZone* zone_ = nullptr;  // receives continuation lines; null while lines are passed over
@@ -353,19 +341,96 @@ std::vector<SourceFile> ReleaseFiles(const std::filesystem::path& versionFolder)
   return files;
 }
 
-// Reads the file (selection: in a partial reading's pass), as the source
-// file of that index, which is registered on the first reading (fileIndex
-// -1); false, reported when it must be there, when it cannot be opened.
-bool ReadFile(const SourceFile& file, int& fileIndex, const Selection* selection = nullptr) {
+// Reads the file whole, as the source file of that index; false, reported
+// when it must be there, when it cannot be opened.
+bool ReadFile(const SourceFile& file) {
   FileLines lines(file.path);
   if (!lines.Open()) {
-    if (file.reportMissing && fileIndex < 0) State().problems.push_back({file.name, 0, "cannot be opened"});
+    if (file.reportMissing) State().problems.push_back({file.name, 0, "cannot be opened"});
     return false;
   }
-  if (fileIndex < 0) fileIndex = AddSourceFile(file.name);
-  SourceReader reader(State(), fileIndex, file.linksOnly, selection);
+  SourceReader reader(State(), AddSourceFile(file.name), file.linksOnly);
   reader.Read(lines);
   return true;
+}
+
+// One file of a partial reading, scanned once: its Link lines are read as
+// they come (into a list, from which only the links that lead from the
+// wanted names go into the tables), and where its Zone lines and its runs of
+// Rule lines of one name lie is noted for the readings that follow, which go
+// straight to them. What is read, and in which order, is what reading the
+// Link lines of every file, then the Zone lines of the wanted names, then
+// their Rule lines would read.
+struct ScannedFile {
+  struct Place {
+    std::string_view name;  // the Zone's or Rule's NAME
+    std::size_t start;      // offset of its first line
+    std::size_t end;        // offset after its last line (a run of Rule lines)
+    int number;             // the number of the line before it
+  };
+
+  explicit ScannedFile(const SourceFile& source) : source(source), text(source.path) {}
+
+  const SourceFile& source;
+  FileText text;
+  int fileIndex = -1;
+  std::vector<Place> zones;
+  std::vector<Place> rules;
+};
+
+void Scan(ScannedFile& file, LinkLines& linkLines) {
+  file.fileIndex = AddSourceFile(file.source.name);
+  SourceReader links(State(), file.fileIndex, file.source.linksOnly, &linkLines);
+  LineCursor lines(file.text.Text());
+  std::string_view line;
+  for (std::size_t start = lines.Offset(); lines.Next(line); start = lines.Offset()) {
+    const char kind = LineKind(line);
+    if (kind == 'l') {
+      links.Line(line, lines.Number());
+    } else if (kind == 'z') {
+      file.zones.push_back({SecondField(line), start, lines.Offset(), lines.Number() - 1});
+    } else if (kind == 'r') {
+      const std::string_view name = SecondField(line);
+      if (!file.rules.empty() && file.rules.back().name == name) {
+        file.rules.back().end = lines.Offset();
+      } else {
+        file.rules.push_back({name, start, lines.Offset(), lines.Number() - 1});
+      }
+    }
+  }
+}
+
+// The Zone lines of the wanted zones with their continuation lines. A Zone
+// line that falls among the continuation lines of the one before it is read
+// as one of them, as in a reading of the whole file.
+void ReadZones(const ScannedFile& file, const std::set<std::string, std::less<>>& wanted) {
+  SourceReader reader(State(), file.fileIndex, file.source.linksOnly);
+  LineCursor lines(file.text.Text());
+  std::size_t readTo = 0;
+  std::string_view line;
+  for (const ScannedFile::Place& zone : file.zones) {
+    if (zone.start < readTo || !wanted.contains(zone.name)) continue;
+    lines.Seek(zone.start, zone.number);
+    do {
+      if (!lines.Next(line)) break;
+      reader.Line(line, lines.Number());
+    } while (reader.ExpectsContinuation());
+    readTo = lines.Offset();
+  }
+}
+
+// The Rule lines of the wanted rules (the lines between those of a run are
+// of other kinds, and passed over).
+void ReadRules(const ScannedFile& file, const std::set<std::string, std::less<>>& wanted) {
+  SourceReader reader(State(), file.fileIndex, file.source.linksOnly);
+  LineCursor lines(file.text.Text());
+  std::string_view line;
+  for (const ScannedFile::Place& run : file.rules) {
+    if (!wanted.contains(run.name)) continue;
+    for (lines.Seek(run.start, run.number); lines.Offset() < run.end && lines.Next(line);) {
+      if (LineKind(line) == 'r') reader.Line(line, lines.Number());
+    }
+  }
 }
 
 // Reports zone lines that name a rule no file defines (and that are no
@@ -396,8 +461,7 @@ int ReadZoneinfo(const std::filesystem::path& versionFolder) {
   ClearZoneinfo();
   bool readAny = false;
   for (const SourceFile& file : ReleaseFiles(versionFolder)) {
-    int fileIndex = -1;
-    if (ReadFile(file, fileIndex) && !file.linksOnly) readAny = true;
+    if (ReadFile(file) && !file.linksOnly) readAny = true;
   }
   CheckRuleNames(0);
   return readAny ? static_cast<int>(State().zones.size()) : -1;
@@ -406,32 +470,40 @@ int ReadZoneinfo(const std::filesystem::path& versionFolder) {
 int ReadZoneinfoFor(const std::filesystem::path& versionFolder, std::span<const std::string> names) {
   ClearZoneinfo();
   auto& state = State();
-  const std::vector<SourceFile> files = ReleaseFiles(versionFolder);
-  std::vector<int> fileIndex(files.size(), -1);
-  Selection selection;
+  const std::vector<SourceFile> sources = ReleaseFiles(versionFolder);
+  std::deque<ScannedFile> files;
+  LinkLines linkLines;
   bool readAny = false;
-  auto readPass = [&](Selection::Pass pass) {
-    selection.pass = pass;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-      if (ReadFile(files[i], fileIndex[i], &selection) && !files[i].linksOnly) readAny = true;
+  for (const SourceFile& source : sources) {
+    ScannedFile& file = files.emplace_back(source);
+    if (!file.text.Open()) {
+      if (source.reportMissing) state.problems.push_back({source.name, 0, "cannot be opened"});
+      files.pop_back();
+      continue;
     }
-  };
-  readPass(Selection::Pass::Links);
+    Scan(file, linkLines);
+    if (!source.linksOnly) readAny = true;
+  }
   if (!readAny) return -1;
-  // Each name and every name its links lead to (as zone look-ups follow them).
+  // Each name and every name its links lead to (as zone look-ups follow
+  // them), with those links; of two Link lines of one name the later holds.
+  std::set<std::string, std::less<>> zones, rules;
   for (const std::string& name : names) {
-    std::string current = name;
-    for (int hop = 0; hop <= kMaxLinkHops && selection.zones.insert(current).second; ++hop) {
-      const auto link = state.links.find(current);
-      if (link == state.links.end()) break;
+    std::string_view current = name;
+    for (int hop = 0; hop <= kMaxLinkHops && zones.emplace(current).second; ++hop) {
+      const auto link = std::find_if(linkLines.rbegin(), linkLines.rend(),
+                                     [&](const auto& line) { return line.first == current; });
+      if (link == linkLines.rend()) break;
+      state.links.insert_or_assign(std::string(link->first), std::string(link->second));
+      state.indexStale = true;
       current = link->second;
     }
   }
-  readPass(Selection::Pass::Zones);
+  for (const ScannedFile& file : files) ReadZones(file, zones);
   for (const auto& [name, zone] : state.zones) {
-    for (const KvZoneUntil& line : zone.Lines) selection.rules.insert(line.RulesName);
+    for (const KvZoneUntil& line : zone.Lines) rules.insert(line.RulesName);
   }
-  readPass(Selection::Pass::Rules);
+  for (const ScannedFile& file : files) ReadRules(file, rules);
   CheckRuleNames(0);
   return static_cast<int>(state.zones.size());
 }

@@ -33,12 +33,13 @@ const std::vector<std::string>& ZoneinfoRegionFiles();
 // when the folder holds nothing to read.
 int ReadZoneinfo(const std::filesystem::path& versionFolder);
 
-// Reads only what resolving the given zone or link names needs: every Link
-// line, the Zone lines of the names and of the names their links lead to, and
-// the Rule lines those zones name. For these names the tables then answer
-// exactly as after ReadZoneinfo; other zones are absent, and problems are
-// reported only for the lines read. Returns the number of zones read, or -1
-// when the folder holds nothing to read.
+// Reads only what resolving the given zone or link names needs: the links
+// that lead from the names, the Zone lines of the names and of the names
+// their links lead to, and the Rule lines those zones name. For these names
+// the tables then answer exactly as after ReadZoneinfo; other zones and links
+// are absent, and problems are reported only for the lines read (every Link
+// line is read). Each file is read once. Returns the number of zones read, or
+// -1 when the folder holds nothing to read.
 int ReadZoneinfoFor(const std::filesystem::path& versionFolder, std::span<const std::string> names);
 
 // Reads one source text into the tables as a file of that name, after what is

@@ -1,5 +1,6 @@
 // Reading lines from a file in blocks gives exactly the lines of the same
-// text in memory, whatever the line lengths and block boundaries.
+// text in memory, whatever the line lengths and block boundaries; a file's
+// whole text is its bytes.
 #include "engine/io/line_source.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +44,13 @@ TEST(FileLines, SameAsInMemory) {
     ASSERT_TRUE(file.Open());
     LineCursor memory(text);
     EXPECT_EQ(Lines(file), Lines(memory));
+    const FileText whole(path);
+    ASSERT_TRUE(whole.Open());
+    EXPECT_EQ(whole.Text(), text);
   }
   std::filesystem::remove(path);
   EXPECT_FALSE(FileLines("no/such/file").Open());
+  EXPECT_FALSE(FileText("no/such/file").Open());
 }
 
 TEST(LineCursor, Endings) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 
 #include "engine/zoneinfo/resolve.h"
 #include "engine/zoneinfo/zoneinfo_reader.h"
@@ -214,7 +216,8 @@ TEST_F(ZoneinfoReader, PartialReadingFollowsLinksAndLetsKvpWin) {
   write(root / "2099a" / "europe",
         "Rule R 2000 max - Mar lastSun 1:00u 1:00 S\nRule R 2000 max - Oct lastSun 1:00u 0 -\n"
         "Rule Unused 2000 max - Jan 1 0:00 1:00 U\n"
-        "Zone Etc/Mine 1:00 - REGION\nZone Etc/Other 2:00 R O%s 2010\n 2:30 - LATER\nZone Etc/Third 1:00 - T\n");
+        "Zone Etc/Mine 1:00 - REGION\nZone Etc/Other 2:00 R O%s 2010\n 2:30 - LATER\nZone Etc/Third 1:00 - "
+        "T\n");
   write(root / "2099a" / "asia", "Link Etc/Legacy Etc/Chain\n");
   write(root / "2099a" / "backward", "Link Etc/Other Etc/Legacy\n");
   const std::string names[] = {"Etc/Mine", "Etc/Chain"};
@@ -240,7 +243,8 @@ std::vector<std::string> Changes(const std::string& name) {
   KvTime t = KvTime::FromDate(1850, 1, 1.0);
   const KvTime end = KvTime::FromDate(2040, 1, 1.0);
   while (t < end && ResolveZoneTime(now, name, t, 0.0, &next)) {
-    changes.push_back(std::to_string(now.Ut.Value) + " " + std::to_string(now.Offset()) + " " + now.Abbreviation);
+    changes.push_back(std::to_string(now.Ut.Value) + " " + std::to_string(now.Offset()) + " " +
+                      now.Abbreviation);
     if (next.Ut.IsNever()) break;
     t = next.Ut;
   }
@@ -248,9 +252,9 @@ std::vector<std::string> Changes(const std::string& name) {
 }
 
 TEST_F(ZoneinfoReader, PartialReadingAnswersAsTheWholeRelease) {
-  const std::string names[] = {"Europe/London", "America/New_York", "US/Pacific", "Asia/Calcutta",
-                               "Africa/Casablanca", "Pacific/Apia", "Antarctica/Troll", "Etc/GMT-14",
-                               "Europe/Dublin", "America/Argentina/Buenos_Aires"};
+  const std::string names[] = {
+      "Europe/London", "America/New_York", "US/Pacific", "Asia/Calcutta", "Africa/Casablanca",
+      "Pacific/Apia",  "Antarctica/Troll", "Etc/GMT-14", "Europe/Dublin", "America/Argentina/Buenos_Aires"};
   for (const auto& folder : {testing_data::ReleaseFolder(), testing_data::CompactReleaseFolder()}) {
     if (folder.empty()) continue;
     SCOPED_TRACE(folder.string());
@@ -264,6 +268,90 @@ TEST_F(ZoneinfoReader, PartialReadingAnswersAsTheWholeRelease) {
       EXPECT_FALSE(whole[i].empty());  // the name resolves
     }
   }
+}
+
+// A zone, its lines (with where they were read) and the rules they name.
+std::string Describe(std::string_view name) {
+  const KvZone* zone = FindZone(name);
+  if (!zone) return "none";
+  std::ostringstream out;
+  out << zone->Name << '\n';
+  for (const KvZoneUntil& line : zone->Lines) {
+    out << ZoneinfoSourceFiles()[line.SourceFile] << ':' << line.SourceLine << ' ' << line.GmtOff << ' '
+        << line.RulesName << ' ' << line.Format << ' ' << line.Until.Value << line.UntilType << '\n';
+    const auto rule = Rules().find(line.RulesName);
+    if (rule == Rules().end()) continue;
+    for (const auto& at : rule->second.Lines) {
+      out << "  " << at->From << ' ' << at->To << ' ' << at->Month << ' ' << at->On << ' ' << at->At
+          << at->AtType << ' ' << at->Save << ' ' << at->Letters << '\n';
+    }
+    out << "  " << rule->second.Transitions.size() << " changes\n";
+  }
+  return out.str();
+}
+
+// Reading only what some names need answers for them as reading everything
+// does, in the awkward cases: a zone defined again in a later file, links of
+// which the later line holds and that lead across files, rules spread over
+// files and runs, a Zone line that falls among another zone's continuation
+// lines; and it reports the lines it reads where the whole reading does.
+TEST_F(ZoneinfoReader, PartialReadingOfAwkwardFilesAnswersAsTheWholeReading) {
+  const auto root = std::filesystem::path(HORAVEL_BINARY_DIR) / "test-zoneinfo-partial-awkward";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "2099a");
+  const auto write = [](const std::filesystem::path& path, const char* text) { std::ofstream(path) << text; };
+  write(root / "2099a" / "europe",
+        "# Rules and zones\n"
+        "Rule\tEU\t1981\tmax\t-\tMar\tlastSun\t 1:00u\t1:00\tS\n"
+        "Zone\tEurope/Between\t1:00\t-\tBTW\n"
+        "Rule\tEU\t1981\t1995\t-\tSep\tlastSun\t 1:00u\t0\t-\n"
+        "Zone\tEurope/Alpha\t1:00\tEU\tCE%sT\t1990\n"
+        "\t\t\t2:00\t-\tEET\t2000 Mar\n"
+        "Zone\tEurope/Swallowed 3:00 - SW 2001\n"
+        "\t\t\t1:00\tEU\tCE%sT\n"
+        "Rule\tAlt\t2000\tonly\t-\tApr\t1\t0\t1\tS\n"
+        "Zone\tEurope/Beta\t1:00\tAlt\tB%sT # comment\n"
+        "\n"
+        "Rule\tEU\t1977\t1980\t-\tApr\tSun>=1\t 1:00u\t1:00\tS\n"
+        "Link\tEurope/Alpha\tEurope/Gamma\n");
+  write(root / "2099a" / "asia",
+        "Rule EU 1970 only - Jan 1 0 0 -\n"
+        "Rule EU 1971 only - Foo 1 0 0 -\n"
+        "Zone Europe/Alpha 9:00 - DUP\n"
+        "Link Europe/Beta Europe/Gamma\n"
+        "Link Europe/Gamma Europe/Delta\n"
+        "Link Bad/Link\n"
+        "  rule Alt 2001 only - Apr 1 0 0 -\n");
+  write(root / "2099a" / "backward", "Link Europe/Delta Europe/Epsilon\n");
+
+  const std::vector<std::vector<std::string>> cases = {
+      {"Europe/Alpha"},   {"Europe/Beta"},  {"Europe/Gamma"},
+      {"Europe/Epsilon"}, {"Nowhere/Zone"}, {"Europe/Alpha", "Europe/Swallowed", "Europe/Epsilon"},
+  };
+  ASSERT_GT(ReadZoneinfo(root / "2099a"), 0);
+  const std::vector<KvLoadProblem> wholeProblems = ZoneinfoProblems();
+  for (const auto& names : cases) {
+    SCOPED_TRACE(names.front());
+    ReadZoneinfo(root / "2099a");
+    std::vector<std::string> whole;
+    for (const std::string& name : names) whole.push_back(Describe(name));
+    EXPECT_GE(ReadZoneinfoFor(root / "2099a", names), 0);
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(Describe(names[i]), whole[i]) << names[i];
+    for (const std::string& zone : ZoneNames()) {
+      const auto leadsThere = [&](const std::string& name) {
+        return FindZone(name) && FindZone(name)->Name == zone;
+      };
+      EXPECT_TRUE(std::any_of(names.begin(), names.end(), leadsThere)) << zone << " was read";
+    }
+    for (const auto& problem : ZoneinfoProblems()) {
+      const auto same = [&](const KvLoadProblem& p) {
+        return p.File == problem.File && p.Line == problem.Line && p.What == problem.What;
+      };
+      EXPECT_TRUE(std::any_of(wholeProblems.begin(), wholeProblems.end(), same))
+          << problem.File << ":" << problem.Line << ": " << problem.What;
+    }
+  }
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(ZoneinfoReader, WholeReleaseReadsWithoutProblems) {
