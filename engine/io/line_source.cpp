@@ -24,6 +24,19 @@ std::string_view TakeLine(std::string_view text, std::size_t newline) {
   return line;
 }
 
+// From p, the start of a line that begins with comment or is empty, the start
+// of the next line that does neither (end when there is none), counting the
+// lines passed over in count.
+const char* PassOver(const char* p, const char* end, char comment, int& count) {
+  while (p < end) {
+    const void* found = std::memchr(p, '\n', end - p);
+    p = found ? static_cast<const char*>(found) + 1 : end;
+    ++count;
+    if (p < end && *p != comment && *p != '\n') return p;
+  }
+  return end;
+}
+
 }  // namespace
 
 LineCursor::LineCursor(std::string_view text) : text_(text) {
@@ -40,6 +53,14 @@ bool LineCursor::Next(std::string_view& line) {
   offset_ += lf ? length + 1 : length;
   ++number_;
   return true;
+}
+
+bool LineCursor::NextSkipping(char comment, std::string_view& line) {
+  const char* const end = text_.data() + text_.size();
+  const char* p = text_.data() + offset_;
+  if (p < end && (*p == comment || *p == '\n')) p = PassOver(p, end, comment, number_);
+  offset_ = p - text_.data();
+  return Next(line);
 }
 
 void LineCursor::Seek(std::size_t offset, int number) {

@@ -31,6 +31,9 @@ class LineCursor final : public LineSource {
  public:
   explicit LineCursor(std::string_view text);
   bool Next(std::string_view& line) override;
+  // As Next, but passes over (while counting them) the lines that begin with
+  // comment and the empty ones: the quick way through text of many comments.
+  bool NextSkipping(char comment, std::string_view& line);
   // Where the next line starts, counted from the start of the text; Seek
   // returns there, with Number() then that of the line before it (for a
   // reader that notes where lines lie and comes back to some of them).

@@ -381,9 +381,11 @@ struct ScannedFile {
 void Scan(ScannedFile& file, LinkLines& linkLines) {
   file.fileIndex = AddSourceFile(file.source.name);
   SourceReader links(State(), file.fileIndex, file.source.linksOnly, &linkLines);
-  LineCursor lines(file.text.Text());
+  const std::string_view text = file.text.Text();
+  LineCursor lines(text);
   std::string_view line;
-  for (std::size_t start = lines.Offset(); lines.Next(line); start = lines.Offset()) {
+  while (lines.NextSkipping('#', line)) {
+    const std::size_t start = line.data() - text.data();
     const char kind = LineKind(line);
     if (kind == 'l') {
       links.Line(line, lines.Number());

@@ -53,6 +53,41 @@ TEST(FileLines, SameAsInMemory) {
   EXPECT_FALSE(FileText("no/such/file").Open());
 }
 
+// Passing over comments and empty lines gives the other lines with their
+// numbers, as reading every line does: runs of comments and empty lines of
+// every length, and text ends of every kind.
+TEST(LineCursor, SkippingCommentsKeepsTheOtherLinesAndTheirNumbers) {
+  std::mt19937 random(11);
+  std::vector<std::string> texts = {"",      "#",      "#\n",       "\n\n",
+                                    "#a\nb", "#a\n#b", "x\n#\n\ny", "\xEF\xBB\xBF#a\r\nb\r\n"};
+  for (int t = 0; t < 40; ++t) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+      const int kind = std::uniform_int_distribution<int>(0, 5)(random);
+      const int length = std::uniform_int_distribution<int>(0, 40)(random);
+      text += kind == 0  ? std::string("")
+              : kind < 4 ? "#" + std::string(length, '-')
+                         : "R" + std::string(length, 'r');
+      if (i < 199 || t % 2) text += kind == 5 ? "\r\n" : "\n";
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.size());
+    std::vector<std::pair<int, std::string>> expected, found;
+    LineCursor all(text), skipping(text);
+    std::string_view line;
+    while (all.Next(line)) {
+      if (!line.empty() && line[0] != '#') expected.emplace_back(all.Number(), line);
+    }
+    while (skipping.NextSkipping('#', line)) {
+      if (!line.empty()) found.emplace_back(skipping.Number(), line);
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(skipping.Number(), all.Number());
+  }
+}
+
 TEST(LineCursor, Endings) {
   LineCursor cursor(
       "\xEF\xBB\xBF"
