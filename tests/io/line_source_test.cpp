@@ -65,9 +65,10 @@ TEST(LineCursor, SkippingCommentsKeepsTheOtherLinesAndTheirNumbers) {
     for (int i = 0; i < 200; ++i) {
       const int kind = std::uniform_int_distribution<int>(0, 5)(random);
       const int length = std::uniform_int_distribution<int>(0, 40)(random);
-      text += kind == 0  ? std::string("")
-              : kind < 4 ? "#" + std::string(length, '-')
-                         : "R" + std::string(length, 'r');
+      if (kind > 0) {  // kind 0: an empty line; 1 to 3: a comment; 4 and 5: another line
+        text += kind < 4 ? '#' : 'R';
+        text.append(length, kind < 4 ? '-' : 'r');
+      }
       if (i < 199 || t % 2) text += kind == 5 ? "\r\n" : "\n";
     }
     texts.push_back(text);
