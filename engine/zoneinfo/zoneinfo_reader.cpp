@@ -378,6 +378,18 @@ struct ScannedFile {
   std::vector<Place> rules;
 };
 
+// Whether a Rule line names the rule of the run: most often it begins with
+// the same bytes as the run's first line up to the end of the name, which is
+// quicker to see than to split the line.
+bool ContinuesRun(std::string_view line, std::string_view text, const ScannedFile::Place& run) {
+  const std::string_view head =
+      text.substr(run.start, run.name.data() + run.name.size() - (text.data() + run.start));
+  if (line.starts_with(head)) {
+    return line.size() == head.size() || IsBlank(line[head.size()]) || line[head.size()] == '#';
+  }
+  return SecondField(line) == run.name;
+}
+
 void Scan(ScannedFile& file, LinkLines& linkLines) {
   file.fileIndex = AddSourceFile(file.source.name);
   SourceReader links(State(), file.fileIndex, file.source.linksOnly, &linkLines);
@@ -392,11 +404,10 @@ void Scan(ScannedFile& file, LinkLines& linkLines) {
     } else if (kind == 'z') {
       file.zones.push_back({SecondField(line), start, lines.Offset(), lines.Number() - 1});
     } else if (kind == 'r') {
-      const std::string_view name = SecondField(line);
-      if (!file.rules.empty() && file.rules.back().name == name) {
+      if (!file.rules.empty() && ContinuesRun(line, text, file.rules.back())) {
         file.rules.back().end = lines.Offset();
       } else {
-        file.rules.push_back({name, start, lines.Offset(), lines.Number() - 1});
+        file.rules.push_back({SecondField(line), start, lines.Offset(), lines.Number() - 1});
       }
     }
   }
