@@ -1,11 +1,24 @@
 #include "engine/time/iso8601.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 
 namespace horavel {
 
 namespace {
+
+// Appends value (not negative) in decimal, zero-padded to at least width digits.
+void AppendDigits(std::string& text, long long value, int width) {
+  char digits[20];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  text.append(std::max(width - count, 0), '0');
+  while (count > 0) text += digits[--count];
+}
 
 // Reads exactly `digits` decimal digits at text[pos].
 bool ReadDigits(std::string_view text, std::size_t& pos, int digits, int& value) {
@@ -103,10 +116,23 @@ std::string FormatIsoLocal(KvTime time) {
   int year, month;
   double day;
   (dayStart + KvTime::UnitsPerDay / 2).ToDate(year, month, day, kCalendarGregorian);
-  char text[48];
-  std::snprintf(text, sizeof text, "%s%04d-%02d-%02dT%02lld:%02lld:%02lld", year < 0 ? "-" : "",
-                year < 0 ? -year : year, month, static_cast<int>(day), seconds / 3600, seconds / 60 % 60,
-                seconds % 60);
+  // As "%04d-%02d-%02dT%02d:%02d:%02d" would print it (a year before 1 with
+  // its sign), without the cost of a formatted print: sky lists print
+  // thousands of instants.
+  std::string text;
+  text.reserve(20);
+  if (year < 0) text += '-';
+  AppendDigits(text, std::abs(static_cast<long long>(year)), 4);
+  text += '-';
+  AppendDigits(text, month, 2);
+  text += '-';
+  AppendDigits(text, static_cast<int>(day), 2);
+  text += 'T';
+  AppendDigits(text, seconds / 3600, 2);
+  text += ':';
+  AppendDigits(text, seconds / 60 % 60, 2);
+  text += ':';
+  AppendDigits(text, seconds % 60, 2);
   return text;
 }
 

@@ -54,6 +54,13 @@ TEST(Iso8601, ParseAndFormat) {
   EXPECT_EQ(FormatIsoUt(ParseIsoTime("2024-01-01T02:00+02:00")->time), "2024-01-01T00:00:00Z");
   EXPECT_EQ(FormatIsoDate(ParseIsoTime("1583-01-01")->time), "1583-01-01");
   EXPECT_EQ(FormatIsoUt(KvTime(-1)), "1999-12-31T23:59:59Z");
+  // Years of fewer than four digits are padded, a year before 1 carries its
+  // sign, and a fifth digit widens the field (ISO 8601's expanded years).
+  for (const auto& [year, text] :
+       {std::pair{5, "0005-06-07T08:09:10"}, std::pair{0, "0000-06-07T08:09:10"},
+        std::pair{-44, "-0044-06-07T08:09:10"}, std::pair{12345, "12345-06-07T08:09:10"}}) {
+    EXPECT_EQ(FormatIsoLocal(KvTime::FromDateTime(year, 6, 7, 8, 9, 10, kCalendarGregorian)), text);
+  }
   for (const char* bad : {"2024-02-30", "2024-13-01", "2024-1-01", "2024-01-01T25:00", "x", "2024-01-01Q"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(ParseIsoTime(bad));
