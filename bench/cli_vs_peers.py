@@ -104,11 +104,13 @@ def check_output(command):
 
 
 def ms(figure):
-    return "%7.1f ms (%5.1f)" % (figure[0] * 1e3, figure[1] * 1e3)
+    """Wall-clock and processor milliseconds of a (wall, processor) median."""
+    return "%6.1f ms (%5.1f)" % (figure[0] * 1e3, figure[1] * 1e3)
 
 
-def verdict(met):
-    return "met" if met else "NOT met"
+def report(what, ours, peer, theirs, ratio, goal, met):
+    print("%-22s %s   %-13s %s   %-22s %-9s %s" % (what, ms(ours), peer, ms(theirs), ratio, goal,
+                                                   "met" if met else "NOT met"))
 
 
 def main():
@@ -147,21 +149,19 @@ def main():
         check_output(command)
 
     short_runs, sky_runs = 51, 5
-    print("horavel-cli against its peers: whole processes, medians of %d runs (sky: %d), wall clock "
-          "(processor time in brackets), tz %s" % (short_runs, sky_runs, releases[-1]))
+    print("horavel-cli against its peers: whole processes, medians of %d runs (sky: %d), wall clock with the "
+          "processor time in brackets; tz %s" % (short_runs, sky_runs, releases[-1]))
+    print("%-22s %-17s   %-31s   %-22s %s" % ("", "horavel-cli", "peer", "ratio", "goal"))
     ours, theirs = medians([zone, zdump], short_runs)
     ratio = ours[0] / theirs[0]
-    print("zone Europe/London    horavel-cli %s   zdump %s   ratio %5.2f   goal <= 1.00  %s" %
-          (ms(ours), ms(theirs), ratio, verdict(ratio <= 1.0)))
+    report("zone Europe/London", ours, "zdump", theirs, "horavel-cli/zdump %4.2f" % ratio, "<= 1.00", ratio <= 1.0)
     ours, theirs = medians([version, true], short_runs)
-    print("--version             horavel-cli %s   /bin/true %s                goal < 5 ms   %s" %
-          (ms(ours), ms(theirs), verdict(ours[0] < 5e-3)))
+    report("--version", ours, "/bin/true", theirs, "", "< 5 ms", ours[0] < 5e-3)
     ours, theirs = medians([sky, sky_peer], sky_runs)
     ratio = theirs[0] / ours[0]
-    print("sky %s, %s dates  horavel-cli %s   ephem %s   ephem/ours %5.1f   goal >= 10    %s" %
-          (SKY["date"][:4], days, ms(ours), ms(theirs), ratio, verdict(ratio >= 10.0)))
-    print("  (ephem computed %d instants)" % instants)
-
+    report("sky %s, %d dates" % (SKY["date"][:4], days), ours, "python3-ephem", theirs,
+           "ephem/horavel-cli %4.1f" % ratio, ">= 10", ratio >= 10.0)
+    print("(python3-ephem computed %d instants: the same seasons, phases, rises, transits and sets)" % instants)
 
 if __name__ == "__main__":
     main()
