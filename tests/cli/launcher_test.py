@@ -3,7 +3,8 @@ network library, and hands the others to the helper programs beside it.
 
 The dynamic loader reports every library it maps (LD_DEBUG=files), also in a
 helper that the launcher starts, so the test sees what each command line
-really loads."""
+really loads; the launcher itself may be linked statically, so the libraries
+it names are read from its dynamic section as well."""
 import os
 import re
 import shutil
@@ -38,6 +39,12 @@ def loaded_libraries(args):
 
 @unittest.skipUnless(TZ_DIR and os.path.isdir(os.path.join(SHARED, "VSOP87")), "the shared data sets are missing")
 class QuerySubcommandsLoadNoGuiOrNetwork(unittest.TestCase):
+    def test_the_launcher_names_no_gui_or_network_library(self):
+        dynamic = subprocess.run(["readelf", "-d", CLI], capture_output=True, text=True, check=True).stdout
+        needed = " ".join(re.findall(r"\(NEEDED\)\s+Shared library: \[(\S+)\]", dynamic))
+        for pattern in (GUI, NETWORK, QT_CORE):
+            self.assertFalse(re.search(pattern, needed), needed)
+
     def test_table(self):
         folder = tempfile.mkdtemp(prefix="horavel-launcher-")
         archive = os.path.join(folder, "a.tar.gz")

@@ -3,6 +3,7 @@ window manager (openbox) and a tray host (trayer). It stays above other
 windows, puts its icon into the tray, saves its settings when terminated in
 order and leaves them untouched when killed."""
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -99,6 +100,12 @@ class Desktop(unittest.TestCase):
     def is_viewable(self, wid):
         return "IsViewable" in self.x("xwininfo", "-id", wid)
 
+    def position(self, wid):
+        info = self.x("xwininfo", "-id", wid)
+        x = re.search(r"Absolute upper-left X:\s+(-?\d+)", info)
+        y = re.search(r"Absolute upper-left Y:\s+(-?\d+)", info)
+        return (int(x.group(1)), int(y.group(1))) if x and y else None
+
     def test_a_double_click_on_the_tray_icon_hides_and_a_second_start_restores(self):
         program = self.start_program()
         wid = wait_for(self.strip_window)
@@ -127,8 +134,11 @@ class Desktop(unittest.TestCase):
             self.assertEqual(f.read(), SETTINGS)
 
         program = self.start_program()
-        self.assertIsNotNone(wait_for(self.strip_window), "no strip after a start right after kill -9")
-        time.sleep(1.0)  # the window manager has placed the strip
+        wid = wait_for(self.strip_window)
+        self.assertIsNotNone(wid, "no strip after a start right after kill -9")
+        # The window manager has placed the strip where the settings put it
+        # (a fixed pause was too short on a loaded machine).
+        wait_for(lambda: self.position(wid) == (50, 60))
         program.send_signal(signal.SIGTERM)
         self.assertEqual(program.wait(timeout=10), 0)
         with open(self.settings, "rb") as f:
