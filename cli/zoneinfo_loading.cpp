@@ -28,14 +28,9 @@ std::filesystem::path LoadZoneinfo(const Globals& globals, const ZoneinfoOptions
     if (!found) throw Failure(error);
     folder = *found;
   }
-  int zones;
-  try {
-    const auto found = [](const std::string& name) { return FindZone(name) != nullptr; };
-    zones = zoneNames.empty() ? -1 : ReadZoneinfoFor(folder, zoneNames);
-    if (zones < 0 || !std::all_of(zoneNames.begin(), zoneNames.end(), found)) zones = ReadZoneinfo(folder);
-  } catch (const KveNOTSUPPORTED& e) {
-    throw Failure(e.what());
-  }
+  const auto found = [](const std::string& name) { return FindZone(name) != nullptr; };
+  int zones = zoneNames.empty() ? -1 : ReadZoneinfoFor(folder, zoneNames);
+  if (zones < 0 || !std::all_of(zoneNames.begin(), zoneNames.end(), found)) zones = ReadZoneinfo(folder);
   if (zones < 0) throw Failure("no zoneinfo source files in " + folder.string());
   return folder;
 }

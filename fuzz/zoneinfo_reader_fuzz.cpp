@@ -14,11 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace horavel;
   ClearZoneinfo();
-  try {
-    ReadZoneinfoText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
-  } catch (const KveNOTSUPPORTED&) {
-    // A Rule TYPE other than "-": what was read before stays.
-  }
+  ReadZoneinfoText(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
   // Instants from 1850 to 2100 and around the zone lines' ends.
   const double instants[] = {-5049000000000.0, -1e12, 0.0, 1.6e12, 2.5e12};
   int zones = 0;

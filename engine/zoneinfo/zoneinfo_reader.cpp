@@ -250,11 +250,9 @@ class SourceReader {
       Problem("a Rule line needs 10 fields, found " + std::to_string(fields.count));
       return;
     }
-    if (fields[4] != "-") {
-      Problem("Rule TYPE \"" + std::string(fields[4]) + "\" is not supported");
-      throw KveNOTSUPPORTED(state_.sourceFiles[fileIndex_] + ":" + std::to_string(lineNumber_) +
-                            ": Rule TYPE \"" + std::string(fields[4]) + "\" is not supported");
-    }
+    // The tz compiler gave up year types long ago: such a line is skipped like
+    // any line that cannot be read, and the rest of the release is used.
+    if (fields[4] != "-") return Problem("Rule TYPE \"" + std::string(fields[4]) + "\" is not supported");
     auto at = std::make_unique<KvRuleAt>();
     const auto from = ParseFromYear(fields[2]);
     if (!from) return Problem("unreadable FROM year \"" + std::string(fields[2]) + "\"");

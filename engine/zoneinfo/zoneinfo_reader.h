@@ -12,17 +12,6 @@
 
 namespace horavel {
 
-// Raised for a Rule line whose TYPE field is not "-": reading stops there, and
-// what was read before stays in the tables.
-class KveNOTSUPPORTED : public std::exception {
- public:
-  explicit KveNOTSUPPORTED(std::string what) : what_(std::move(what)) {}
-  const char* what() const noexcept override { return what_.c_str(); }
-
- private:
-  std::string what_;
-};
-
 // The region files of a release, in reading order.
 const std::vector<std::string>& ZoneinfoRegionFiles();
 

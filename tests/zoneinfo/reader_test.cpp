@@ -149,16 +149,18 @@ TEST_F(ZoneinfoReader, UnreadableLinesAreSkippedAndReported) {
   EXPECT_EQ(Zone("Etc/Good").Lines.size(), 1u);
 }
 
-TEST_F(ZoneinfoReader, UnsupportedRuleTypeStopsReadingAndKeepsWhatWasRead) {
-  EXPECT_THROW(ReadZoneinfoText("Zone Etc/A 1:00 - A\n"
-                                "Rule X 2000 2010 odd Apr 1 0 1 S\n"
-                                "Zone Etc/B 1:00 - B\n",
-                                "fixture"),
-               KveNOTSUPPORTED);
+TEST_F(ZoneinfoReader, UnsupportedRuleTypeIsReportedAndSkipped) {
+  ReadZoneinfoText("Zone Etc/A 1:00 - A\n"
+                   "Rule X 2000 2010 odd Apr 1 0 1 S\n"
+                   "Rule X 2000 2010 - Oct 1 0 1 S\n"
+                   "Zone Etc/B 1:00 - B\n",
+                   "fixture");
   EXPECT_NE(FindZone("Etc/A"), nullptr);
-  EXPECT_EQ(FindZone("Etc/B"), nullptr);
+  EXPECT_NE(FindZone("Etc/B"), nullptr);  // the rest of the text is read
+  EXPECT_EQ(Rules().at("X").Lines.size(), 1u);
   ASSERT_EQ(ZoneinfoProblems().size(), 1u);
   EXPECT_EQ(ZoneinfoProblems()[0].Line, 2);
+  EXPECT_EQ(ZoneinfoProblems()[0].What, "Rule TYPE \"odd\" is not supported");
 }
 
 TEST_F(ZoneinfoReader, LongLinesAndHugeYearRangesStayBounded) {

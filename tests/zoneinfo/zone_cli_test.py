@@ -228,6 +228,22 @@ class ZoneCommands(unittest.TestCase):
         finally:
             shutil.rmtree(empty)
 
+    def test_a_rule_line_of_a_year_type_is_reported_and_the_rest_is_used(self):
+        release = tempfile.mkdtemp()
+        try:
+            with open(os.path.join(release, "europe"), "w") as f:
+                f.write("Rule\tOdd\t2000\t2010\tspring\tApr\t1\t0\t1\tS\n"
+                        "Zone\tEtc/Kept\t1:00\t-\tKEPT\n")
+            out = subprocess.run([CLI, "zones", "--check", "--tz-dir", release], capture_output=True, text=True)
+            self.assertEqual(out.returncode, 1)
+            self.assertIn('europe:1: Rule TYPE "spring" is not supported', out.stdout + out.stderr)
+            out = subprocess.run([CLI, "zone", "Etc/Kept", "2024-01-01T00:00:00Z", "--tz-dir", release],
+                                 capture_output=True, text=True)
+            self.assertEqual(out.returncode, 0, out.stderr)
+            self.assertIn("abbr=KEPT", out.stdout)
+        finally:
+            shutil.rmtree(release)
+
 
 @unittest.skipUnless(os.path.exists(SYSTEM_ZI), "the system has no tzdata.zi")
 class Seeding(unittest.TestCase):
