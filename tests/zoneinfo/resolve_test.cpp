@@ -22,20 +22,7 @@ KvTime Ut(const char* iso) {
 // Resolution against a real release. Expected rows are zdump -v lines of the
 // release compiled with zic (2026c; the historical rows read the same in
 // every release since 2025b).
-class ZoneResolution : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    folder_ = testing_data::ReleaseFolder();
-    if (!folder_.empty()) ReadZoneinfo(folder_);
-  }
-  static void TearDownTestSuite() { ClearZoneinfo(); }
-  void SetUp() override {
-    if (folder_.empty())
-      GTEST_SKIP() << "no tz release: neither shared data nor /usr/share/zoneinfo/tzdata.zi";
-  }
-  static std::filesystem::path folder_;
-};
-std::filesystem::path ZoneResolution::folder_;
+class ZoneResolution : public testing_data::ReleaseSuite {};
 
 struct Row {
   const char* zone;

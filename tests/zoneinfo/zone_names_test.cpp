@@ -60,20 +60,7 @@ TEST(ZoneNames, NearestNamesRankAndLimit) {
 }
 
 // The same over a real release, where links count as names too.
-class ZoneNamesOfARelease : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    folder_ = testing_data::ReleaseFolder();
-    if (!folder_.empty()) ReadZoneinfo(folder_);
-  }
-  static void TearDownTestSuite() { ClearZoneinfo(); }
-  void SetUp() override {
-    if (folder_.empty())
-      GTEST_SKIP() << "no tz release: neither shared data nor /usr/share/zoneinfo/tzdata.zi";
-  }
-  static std::filesystem::path folder_;
-};
-std::filesystem::path ZoneNamesOfARelease::folder_;
+class ZoneNamesOfARelease : public testing_data::ReleaseSuite {};
 
 TEST_F(ZoneNamesOfARelease, LookUpAndSuggestions) {
   const struct {

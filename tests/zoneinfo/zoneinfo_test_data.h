@@ -2,8 +2,13 @@
 // sets, else the system's one-file tzdata.zi.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
+
+#include "engine/zoneinfo/zoneinfo_reader.h"
+#include "engine/zoneinfo/zoneinfo_tables.h"
 
 namespace horavel::testing_data {
 
@@ -31,5 +36,20 @@ inline std::filesystem::path ReleaseFolder() {
 inline std::filesystem::path CompactReleaseFolder() {
   return NewestIn(std::filesystem::path(HORAVEL_SHARED_DATA) / "tz-zi");
 }
+
+// A suite over the release at hand, read once into the tables; its tests are
+// skipped when there is none.
+class ReleaseSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = ReleaseFolder();
+    if (!folder_.empty()) ReadZoneinfo(folder_);
+  }
+  static void TearDownTestSuite() { ClearZoneinfo(); }
+  void SetUp() override {
+    if (folder_.empty()) GTEST_SKIP() << "no tz release: neither shared data nor /usr/share/zoneinfo/tzdata.zi";
+  }
+  static inline std::filesystem::path folder_;
+};
 
 }  // namespace horavel::testing_data
