@@ -5,6 +5,7 @@
 
 #include "app/explore/explore_tables.h"
 #include "cli/clock_option.h"
+#include "cli/helper_programs.h"
 #include "cli/instant_option.h"
 #include "cli/sky_options.h"
 #include "cli/zoneinfo_loading.h"
@@ -101,7 +102,7 @@ void Explore(const Globals& globals, const ExploreOptions& options) {
 
 void RegisterExplore(CLI::App& app, Globals& globals) {
   auto options = std::make_shared<ExploreOptions>();
-  auto* explore = app.add_subcommand("explore", "The Explore window's tables for a clock at an instant");
+  auto* explore = app.add_subcommand("explore", ForwardedDescription("explore"));
   explore
       ->add_option(
           "--clock", options->clock,

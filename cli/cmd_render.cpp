@@ -7,6 +7,7 @@
 #include "app/settings/settings.h"
 #include "app/settings/settings_keys.h"
 #include "cli/clock_option.h"
+#include "cli/helper_programs.h"
 #include "cli/instant_option.h"
 #include "cli/sky_options.h"
 #include "cli/zoneinfo_loading.h"
@@ -93,7 +94,7 @@ void Render(const Globals& globals, const RenderOptions& options) {
 void RegisterRender(CLI::App& app, Globals& globals) {
   auto options = std::make_shared<RenderOptions>();
   auto* render =
-      app.add_subcommand("render", "Paint the strip as the window shows it at an instant into a PNG file");
+      app.add_subcommand("render", ForwardedDescription("render"));
   render->add_option("--out", options->out, "The PNG file to write (replaced atomically)")
       ->required()
       ->option_text("FILE.png");

@@ -10,6 +10,7 @@
 #include "app/settings/settings.h"
 #include "app/update/tz_update_check.h"
 #include "cli/command.h"
+#include "cli/helper_programs.h"
 
 namespace horavel::cli {
 
@@ -34,8 +35,7 @@ void Update(const Globals& globals, const UpdateOptions& options) {
 }
 
 void RegisterUpdate(CLI::App& app, Globals& globals) {
-  auto* update =
-      app.add_subcommand("update", "Check the update server once for a new zoneinfo release and install it");
+  auto* update = app.add_subcommand("update", ForwardedDescription("update"));
   auto options = std::make_shared<UpdateOptions>();
   update->add_option("--host", options->host, "FTP host (instead of the FTPHOST setting)");
   update->add_option("--port", options->port, "FTP port (instead of the FTPPORT setting)")

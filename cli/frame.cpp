@@ -18,12 +18,6 @@ std::map<std::string, RegisterFunction>& Registry() {
   return registry;
 }
 
-// Whether the argument asks for help: --help, or -h alone or among short flags.
-bool AsksForHelp(std::string_view arg) {
-  if (arg.starts_with("--")) return arg == "--help";
-  return arg.starts_with("-") && arg.find('h') != std::string_view::npos;
-}
-
 // Whether to build the subcommand: when its name stands among the arguments,
 // or for the help. A subcommand is chosen by its name only, so the others
 // would change nothing but the help, while building the options of all of
@@ -31,7 +25,7 @@ bool AsksForHelp(std::string_view arg) {
 bool Wanted(std::string_view name, int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == name || AsksForHelp(arg)) return true;
+    if (arg == name || arg == "-h" || arg == "--help") return true;
   }
   return false;
 }

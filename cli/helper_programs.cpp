@@ -15,6 +15,8 @@
 #include <unistd.h>
 #endif
 
+#include "app/datasets/data_source.h"
+
 namespace horavel::cli {
 
 namespace {
@@ -29,13 +31,6 @@ constexpr ForwardedCommand kForwarded[] = {
 
 // data install --from URL downloads; from a folder it copies in the launcher.
 constexpr ForwardedCommand kDataFromUrl = {"data", "horavel-cli-net", ""};
-
-bool IsUrl(std::string_view text) {
-  for (std::string_view scheme : {"http://", "https://", "ftp://"}) {
-    if (text.substr(0, scheme.size()) == scheme) return true;
-  }
-  return false;
-}
 
 // The value of --from (as "--from X" or "--from=X") after argument first.
 std::string_view FromValue(int first, int argc, char** argv) {
@@ -68,6 +63,13 @@ std::span<const ForwardedCommand> ForwardedCommands() {
   return kForwarded;
 }
 
+const char* ForwardedDescription(std::string_view name) {
+  for (const ForwardedCommand& command : kForwarded) {
+    if (name == command.name) return command.description;
+  }
+  return "";
+}
+
 const ForwardedCommand* HelperFor(int argc, char** argv) {
   // The subcommand is the first word that is neither an option nor the value
   // of --data-folder (the only global option that takes one).
@@ -81,7 +83,7 @@ const ForwardedCommand* HelperFor(int argc, char** argv) {
     for (const ForwardedCommand& command : kForwarded) {
       if (arg == command.name) return &command;
     }
-    if (arg == "data" && IsUrl(FromValue(i + 1, argc, argv))) return &kDataFromUrl;
+    if (arg == "data" && IsDataSourceUrl(FromValue(i + 1, argc, argv))) return &kDataFromUrl;
     return nullptr;
   }
   return nullptr;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "cli/command.h"
 
@@ -15,6 +16,9 @@ namespace horavel::cli {
 
 // The subcommands that helpers run, for the launcher's help.
 std::span<const ForwardedCommand> ForwardedCommands();
+// The one-line description of such a subcommand, for the launcher's help and
+// the helper's alike.
+const char* ForwardedDescription(std::string_view name);
 
 // The helper that runs this command line, or nullptr when the launcher runs
 // it itself: explore (Qt Core), render (Qt's GUI and OpenGL), update and

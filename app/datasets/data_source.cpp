@@ -39,13 +39,6 @@ class FolderSource : public DataSource {
   fs::path root_;
 };
 
-bool IsUrl(std::string_view source) {
-  for (std::string_view scheme : {"http://", "https://", "ftp://"}) {
-    if (source.substr(0, scheme.size()) == scheme) return true;
-  }
-  return false;
-}
-
 UrlSourceOpener& UrlOpener() {
   static UrlSourceOpener opener;
   return opener;
@@ -53,12 +46,19 @@ UrlSourceOpener& UrlOpener() {
 
 }  // namespace
 
+bool IsDataSourceUrl(std::string_view source) {
+  for (std::string_view scheme : {"http://", "https://", "ftp://"}) {
+    if (source.starts_with(scheme)) return true;
+  }
+  return false;
+}
+
 void SetUrlSourceOpener(UrlSourceOpener opener) {
   UrlOpener() = std::move(opener);
 }
 
 std::unique_ptr<DataSource> OpenDataSource(std::string_view source, std::string& error) {
-  if (IsUrl(source)) {
+  if (IsDataSourceUrl(source)) {
     if (!UrlOpener()) {
       error = "this program cannot download: " + std::string(source);
       return nullptr;

@@ -28,6 +28,9 @@ class DataSource {
 // taken as a folder. nullptr with error set when the source is unusable.
 std::unique_ptr<DataSource> OpenDataSource(std::string_view source, std::string& error);
 
+// Whether the source is a URL (http://, https://, ftp://) rather than a folder.
+bool IsDataSourceUrl(std::string_view source);
+
 using UrlSourceOpener = std::function<std::unique_ptr<DataSource>(std::string_view url, std::string& error)>;
 void SetUrlSourceOpener(UrlSourceOpener opener);
 
