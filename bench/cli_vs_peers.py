@@ -2,8 +2,9 @@
 """Whole-process speed of horavel-cli against its peers, side by side in one run.
 
   zone       `horavel-cli zone Europe/London` reading the shared tz release
-             against `zdump Europe/London` reading the system's compiled
-             zoneinfo; goal: no slower than zdump.
+             (through the index of it that the data folder keeps, made by
+             the first run) against `zdump Europe/London` reading the
+             system's compiled zoneinfo; goal: no slower than zdump.
   --version  `horavel-cli --version`, the launcher's start-up, with
              `/bin/true` for scale; goal: under 5 ms.
   sky        `horavel-cli sky --date 2024-01-01 --days 366` at London against
@@ -127,10 +128,9 @@ def main():
         sys.exit("no horavel-cli in %s" % build)
     if not releases or not os.path.isfile(vsop87):
         sys.exit("the shared data sets (tz release, VSOP87D.ear) are missing from %s" % SHARED)
-    try:
-        import ephem  # noqa: F401
-    except ImportError:
-        sys.exit("python3-ephem is not installed")
+    # The peer runs under Debian's python3, whichever python runs this script.
+    if subprocess.run([PYTHON, "-c", "import ephem"], capture_output=True).returncode != 0:
+        sys.exit("python3-ephem is not installed for " + PYTHON)
     tz_dir = os.path.join(tz, releases[-1])
     # An empty data folder: nothing but the named files is read.
     data = ["--data-folder", os.path.join(build, "bench-appdata")]

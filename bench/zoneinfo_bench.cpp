@@ -203,5 +203,17 @@ void BM_ReadZoneinfo(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadZoneinfo)->Unit(benchmark::kMillisecond);
 
+// Reading only what one zone needs, as `horavel-cli zone Europe/London`
+// does: scanning the release, and with the index a first reading kept.
+void BM_ReadZoneinfoFor(benchmark::State& state) {
+  const fs::path folder = ReleaseFolder();
+  const std::string names[] = {"Europe/London"};
+  std::string index;
+  if (state.range(0)) ReadZoneinfoFor(folder, names, {}, &index);
+  for (auto _ : state) benchmark::DoNotOptimize(ReadZoneinfoFor(folder, names, index));
+  state.SetLabel(folder.filename().string() + (state.range(0) ? ", kept index" : ", scan"));
+}
+BENCHMARK(BM_ReadZoneinfoFor)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace horavel

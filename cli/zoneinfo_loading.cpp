@@ -5,12 +5,40 @@
 #include <cstdio>
 
 #include "app/datasets/zoneinfo_release.h"
+#include "app/files/atomic_file.h"
+#include "engine/io/file_pieces.h"
 #include "engine/time/iso8601.h"
 #include "engine/zoneinfo/zone_names.h"
 #include "engine/zoneinfo/zoneinfo_reader.h"
 #include "engine/zoneinfo/zoneinfo_tables.h"
 
 namespace horavel::cli {
+
+namespace {
+
+// Far more than the index of any release needs (about 30 KB).
+constexpr std::size_t kIndexLimit = 16 << 20;
+
+// Reads what the names need, with the index of the release that the data
+// folder keeps: it spares the scan of the source text, which is most of a
+// query's time. The index is a cache: rewritten whenever the release (or the
+// folder asked for) is not the one it describes, and not having one, or
+// failing to write it, only costs that scan.
+int ReadZoneinfoForWithIndex(const Globals& globals, const std::filesystem::path& folder,
+                             std::span<const std::string> zoneNames) {
+  const std::filesystem::path indexPath = globals.DataFolder() / "cache" / "zoneinfo-index";
+  std::string kept;
+  FilePieces(indexPath).ReadAll(kept, kIndexLimit);
+  std::string fresh;
+  const int zones = ReadZoneinfoFor(folder, zoneNames, kept, &fresh);
+  if (!fresh.empty()) {
+    std::string error;
+    WriteFileAtomically(indexPath, fresh, error);
+  }
+  return zones;
+}
+
+}  // namespace
 
 void AddTzDirOption(CLI::App* command, ZoneinfoOptions& options) {
   command->add_option("--tz-dir", options.tzDir, "Read this zoneinfo version folder instead of the newest")
@@ -29,7 +57,7 @@ std::filesystem::path LoadZoneinfo(const Globals& globals, const ZoneinfoOptions
     folder = *found;
   }
   const auto found = [](const std::string& name) { return FindZone(name) != nullptr; };
-  int zones = zoneNames.empty() ? -1 : ReadZoneinfoFor(folder, zoneNames);
+  int zones = zoneNames.empty() ? -1 : ReadZoneinfoForWithIndex(globals, folder, zoneNames);
   if (zones < 0 || !std::all_of(zoneNames.begin(), zoneNames.end(), found)) zones = ReadZoneinfo(folder);
   if (zones < 0) throw Failure("no zoneinfo source files in " + folder.string());
   return folder;

@@ -8,16 +8,27 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
+#include <memory>
 #include <set>
+#include <tuple>
 
+#include "engine/io/file_pieces.h"
 #include "engine/io/line_source.h"
+#include "engine/zoneinfo/release_index.h"
 #include "engine/zoneinfo/zoneinfo_fields.h"
 #include "engine/zoneinfo/zoneinfo_state.h"
 
 namespace horavel {
 
+using zoneinfo_detail::FilePlace;
 using zoneinfo_detail::kMaxLinkHops;
+using zoneinfo_detail::LinePlace;
+using zoneinfo_detail::ReleaseIndex;
+using zoneinfo_detail::ReleaseStamps;
+using zoneinfo_detail::ScannedFile;
+using zoneinfo_detail::ScannedRelease;
+using zoneinfo_detail::StampRelease;
+using zoneinfo_detail::StampsSettled;
 using zoneinfo_detail::State;
 using zoneinfo_detail::ZoneinfoState;
 
@@ -319,20 +330,20 @@ struct SourceFile {
   bool reportMissing = true;
 };
 
-// The files of the release in the folder, in reading order: "../kvp"
-// (optional, first so that its zones win), then the region files and the
-// Link lines of "backward", or else the one-file "tzdata.zi".
-std::vector<SourceFile> ReleaseFiles(const std::filesystem::path& versionFolder) {
-  std::error_code ec;
+// The files of the release in the folder, in reading order, as its stamps
+// show them: "../kvp" (optional, first so that its zones win), then the
+// region files and the Link lines of "backward", or else the one-file
+// "tzdata.zi".
+std::vector<SourceFile> ReleaseFiles(const std::filesystem::path& versionFolder, const ReleaseStamps& stamps) {
+  const auto& regionFiles = ZoneinfoRegionFiles();
   bool anyRegionFile = false;
-  for (const std::string& name : ZoneinfoRegionFiles())
-    anyRegionFile |= std::filesystem::exists(versionFolder / name, ec);
-  const bool compact = !anyRegionFile && std::filesystem::exists(versionFolder / "tzdata.zi", ec);
+  for (std::size_t i = 1; i <= regionFiles.size(); ++i) anyRegionFile |= stamps[i].present;
+  const bool compact = !anyRegionFile && stamps.back().present;
   std::vector<SourceFile> files{{"kvp", versionFolder.parent_path() / "kvp", false, false}};
   if (compact) {
     files.push_back({"tzdata.zi", versionFolder / "tzdata.zi"});
   } else if (anyRegionFile) {
-    for (const std::string& name : ZoneinfoRegionFiles()) files.push_back({name, versionFolder / name});
+    for (const std::string& name : regionFiles) files.push_back({name, versionFolder / name});
     // The legacy and merged names that stored settings and place files use.
     files.push_back({"backward", versionFolder / "backward", true});
   }
@@ -352,98 +363,6 @@ bool ReadFile(const SourceFile& file) {
   return true;
 }
 
-// One file of a partial reading, scanned once: its Link lines are read as
-// they come (into a list, from which only the links that lead from the
-// wanted names go into the tables), and where its Zone lines and its runs of
-// Rule lines of one name lie is noted for the readings that follow, which go
-// straight to them. What is read, and in which order, is what reading the
-// Link lines of every file, then the Zone lines of the wanted names, then
-// their Rule lines would read.
-struct ScannedFile {
-  struct Place {
-    std::string_view name;  // the Zone's or Rule's NAME
-    std::size_t start;      // offset of its first line
-    std::size_t end;        // offset after its last line (a run of Rule lines)
-    int number;             // the number of the line before it
-  };
-
-  explicit ScannedFile(const SourceFile& source) : source(source), text(source.path) {}
-
-  const SourceFile& source;
-  FileText text;
-  int fileIndex = -1;
-  std::vector<Place> zones;
-  std::vector<Place> rules;
-};
-
-// Whether a Rule line names the rule of the run: most often it begins with
-// the same bytes as the run's first line up to the end of the name, which is
-// quicker to see than to split the line.
-bool ContinuesRun(std::string_view line, std::string_view text, const ScannedFile::Place& run) {
-  const std::string_view head =
-      text.substr(run.start, run.name.data() + run.name.size() - (text.data() + run.start));
-  if (line.starts_with(head)) {
-    return line.size() == head.size() || IsBlank(line[head.size()]) || line[head.size()] == '#';
-  }
-  return SecondField(line) == run.name;
-}
-
-void Scan(ScannedFile& file, LinkLines& linkLines) {
-  file.fileIndex = AddSourceFile(file.source.name);
-  SourceReader links(State(), file.fileIndex, file.source.linksOnly, &linkLines);
-  const std::string_view text = file.text.Text();
-  LineCursor lines(text);
-  std::string_view line;
-  while (lines.NextSkipping('#', line)) {
-    const std::size_t start = line.data() - text.data();
-    const char kind = LineKind(line);
-    if (kind == 'l') {
-      links.Line(line, lines.Number());
-    } else if (kind == 'z') {
-      file.zones.push_back({SecondField(line), start, lines.Offset(), lines.Number() - 1});
-    } else if (kind == 'r') {
-      if (!file.rules.empty() && ContinuesRun(line, text, file.rules.back())) {
-        file.rules.back().end = lines.Offset();
-      } else {
-        file.rules.push_back({SecondField(line), start, lines.Offset(), lines.Number() - 1});
-      }
-    }
-  }
-}
-
-// The Zone lines of the wanted zones with their continuation lines. A Zone
-// line that falls among the continuation lines of the one before it is read
-// as one of them, as in a reading of the whole file.
-void ReadZones(const ScannedFile& file, const std::set<std::string, std::less<>>& wanted) {
-  SourceReader reader(State(), file.fileIndex, file.source.linksOnly);
-  LineCursor lines(file.text.Text());
-  std::size_t readTo = 0;
-  std::string_view line;
-  for (const ScannedFile::Place& zone : file.zones) {
-    if (zone.start < readTo || !wanted.contains(zone.name)) continue;
-    lines.Seek(zone.start, zone.number);
-    do {
-      if (!lines.Next(line)) break;
-      reader.Line(line, lines.Number());
-    } while (reader.ExpectsContinuation());
-    readTo = lines.Offset();
-  }
-}
-
-// The Rule lines of the wanted rules (the lines between those of a run are
-// of other kinds, and passed over).
-void ReadRules(const ScannedFile& file, const std::set<std::string, std::less<>>& wanted) {
-  SourceReader reader(State(), file.fileIndex, file.source.linksOnly);
-  LineCursor lines(file.text.Text());
-  std::string_view line;
-  for (const ScannedFile::Place& run : file.rules) {
-    if (!wanted.contains(run.name)) continue;
-    for (lines.Seek(run.start, run.number); lines.Offset() < run.end && lines.Next(line);) {
-      if (LineKind(line) == 'r') reader.Line(line, lines.Number());
-    }
-  }
-}
-
 // Reports zone lines that name a rule no file defines (and that are no
 // amount of saving either): they would silently run on standard time.
 void CheckRuleNames(int firstFile) {
@@ -460,6 +379,237 @@ void CheckRuleNames(int firstFile) {
   }
 }
 
+// A partial reading scans each file once, or takes the scan from an index
+// kept since: the Link lines are read as they come (into a list, from which
+// only the links that lead from the wanted names go into the tables), and
+// where the Zone lines and the runs of Rule lines of one name lie is noted
+// for the readings that follow, which go straight to them. What is read, and
+// in which order, is what reading the Link lines of every file, then the
+// Zone lines of the wanted names, then their Rule lines would read.
+
+// Whether a Rule line names the rule of the run: most often it begins with
+// the same bytes as the run's first line up to the end of the name, which is
+// quicker to see than to split the line.
+bool ContinuesRun(std::string_view line, std::string_view text, const LinePlace& run) {
+  const std::string_view head =
+      text.substr(run.start, run.name.data() + run.name.size() - (text.data() + run.start));
+  if (line.starts_with(head)) {
+    return line.size() == head.size() || IsBlank(line[head.size()]) || line[head.size()] == '#';
+  }
+  return SecondField(line) == run.name;
+}
+
+// Where the zone of a Zone line ends: after the last of its continuation
+// lines, taken as the reader takes them (a line continues the zone while the
+// one before it has an UNTIL; blank lines and comments do not end it).
+std::size_t ZoneEnd(std::string_view text, std::string_view zoneLine, std::size_t afterZoneLine) {
+  const auto fieldCount = [](std::string_view line) { return SplitFields(line.substr(0, line.find('#'))).count; };
+  const std::size_t count = fieldCount(zoneLine);
+  bool continues = count >= 5 && count - 2 > 3;
+  std::size_t end = afterZoneLine;
+  LineCursor lines(text);
+  lines.Seek(afterZoneLine, 0);
+  std::string_view line;
+  while (continues && lines.Next(line)) {
+    const std::size_t fields = fieldCount(line);
+    if (fields == 0) continue;
+    continues = fields > 3;
+    end = lines.Offset();
+  }
+  return end;
+}
+
+void Scan(const SourceFile& source, std::string_view text, ScannedFile& file) {
+  auto& problems = State().problems;
+  const std::size_t firstProblem = problems.size();
+  SourceReader links(State(), AddSourceFile(source.name), source.linksOnly, &file.links);
+  LineCursor lines(text);
+  std::string_view line;
+  while (lines.NextSkipping('#', line)) {
+    const std::size_t start = line.data() - text.data();
+    const char kind = LineKind(line);
+    if (kind == 'l') {
+      links.Line(line, lines.Number());
+    } else if (kind == 'z') {
+      file.zones.push_back({SecondField(line), start, ZoneEnd(text, line, lines.Offset()), lines.Number() - 1});
+    } else if (kind == 'r') {
+      if (!file.rules.empty() && ContinuesRun(line, text, file.rules.back())) {
+        file.rules.back().end = lines.Offset();
+      } else {
+        file.rules.push_back({SecondField(line), start, lines.Offset(), lines.Number() - 1});
+      }
+    }
+  }
+  // Kept with the scan: the reading reports them in its turn.
+  for (std::size_t i = firstProblem; i < problems.size(); ++i)
+    file.problems.emplace_back(problems[i].Line, std::move(problems[i].What));
+  problems.resize(firstProblem);
+}
+
+// The texts of a release's files: mapped whole for a scan, or read in the
+// pieces a reading through the index needs.
+class ReleaseTexts {
+ public:
+  explicit ReleaseTexts(const std::vector<SourceFile>& sources)
+      : sources_(sources), whole_(sources.size()), pieces_(sources.size()) {}
+
+  const FileText& Whole(std::size_t i) {
+    if (!whole_[i]) whole_[i] = std::make_unique<FileText>(sources_[i].path);
+    return *whole_[i];
+  }
+
+  // The bytes [start, end) of file i, valid until the next call.
+  bool Piece(std::size_t i, std::size_t start, std::size_t end, std::string_view& piece) {
+    if (whole_[i] && whole_[i]->Open()) {
+      const std::string_view text = whole_[i]->Text();
+      if (start > end || end > text.size()) return false;
+      piece = text.substr(start, end - start);
+      return true;
+    }
+    if (!pieces_[i]) pieces_[i] = std::make_unique<FilePieces>(sources_[i].path);
+    if (!pieces_[i]->Read(start, end, buffer_)) return false;
+    piece = buffer_;
+    return true;
+  }
+
+  std::size_t Size(std::size_t i) const {
+    if (whole_[i]) return whole_[i]->Text().size();
+    return pieces_[i] ? pieces_[i]->Size() : 0;
+  }
+
+ private:
+  const std::vector<SourceFile>& sources_;
+  std::vector<std::unique_ptr<FileText>> whole_;
+  std::vector<std::unique_ptr<FilePieces>> pieces_;
+  std::string buffer_;
+};
+
+// Whether the text of a place begins with a line of that kind and name: a
+// kept index that does not match the text is never trusted.
+bool BeginsWithLine(std::string_view piece, std::string_view name, char kind) {
+  const std::string_view line = piece.substr(0, piece.find('\n'));
+  return LineKind(line) == kind && SecondField(line) == name;
+}
+
+// The Zone lines at the places (of one file, in order) with their
+// continuation lines. A Zone line that falls among the continuation lines of
+// the one before it is read as one of them, as in a reading of the whole file.
+bool ReadZones(SourceReader& reader, ReleaseTexts& texts, int file, std::span<const FilePlace> zones) {
+  std::size_t readTo = 0;
+  std::string_view piece, line;
+  for (const FilePlace& zone : zones) {
+    if (zone.place.start < readTo) continue;
+    if (!texts.Piece(file, zone.place.start, zone.place.end, piece) || !BeginsWithLine(piece, zone.place.name, 'z'))
+      return false;
+    LineCursor lines(piece);
+    lines.Seek(0, zone.place.number);
+    while (lines.Next(line)) {
+      reader.Line(line, lines.Number());
+      if (!reader.ExpectsContinuation()) break;
+    }
+    // The zone goes on past the place: the index does not match the text.
+    if (reader.ExpectsContinuation() && zone.place.end < texts.Size(file)) return false;
+    readTo = zone.place.start + lines.Offset();
+  }
+  return true;
+}
+
+// The runs of Rule lines at the places (of one file, in order); the lines
+// between those of a run are of other kinds, and passed over.
+bool ReadRules(SourceReader& reader, ReleaseTexts& texts, int file, std::span<const FilePlace> runs) {
+  std::string_view piece, line;
+  for (const FilePlace& run : runs) {
+    if (!texts.Piece(file, run.place.start, run.place.end, piece) || !BeginsWithLine(piece, run.place.name, 'r'))
+      return false;
+    LineCursor lines(piece);
+    lines.Seek(0, run.place.number);
+    while (lines.Next(line)) {
+      if (LineKind(line) == 'r') reader.Line(line, lines.Number());
+    }
+  }
+  return true;
+}
+
+constexpr int kIndexMismatch = -2;
+
+// The places of the names, of one kind, in reading order.
+bool PlacesOf(const ReleaseIndex& index, const std::set<std::string, std::less<>>& names, char kind,
+              std::vector<FilePlace>& places) {
+  for (const std::string& name : names) {
+    if (!index.Places(name, kind, places)) return false;
+  }
+  std::sort(places.begin(), places.end(), [](const FilePlace& a, const FilePlace& b) {
+    return std::tie(a.file, a.place.start) < std::tie(b.file, b.place.start);
+  });
+  return true;
+}
+
+// Reads the places with read (zones or rules), file by file.
+template <typename ReadPlaces>
+bool ReadEach(const std::vector<FilePlace>& places, const std::vector<SourceFile>& sources, ReleaseTexts& texts,
+              const std::vector<int>& fileIndex, ReadPlaces read) {
+  for (std::size_t first = 0, last; first < places.size(); first = last) {
+    const int file = places[first].file;
+    for (last = first; last < places.size() && places[last].file == file;) ++last;
+    if (fileIndex[file] < 0) return false;
+    SourceReader reader(State(), fileIndex[file], sources[file].linksOnly);
+    if (!read(reader, texts, file, std::span(places).subspan(first, last - first))) return false;
+  }
+  return true;
+}
+
+// Reads what the names need from the files, going to their lines as the
+// index shows them; -1 when the release holds nothing to read,
+// kIndexMismatch (and nothing read) when the index does not match the texts.
+int ReadIndexed(const ReleaseIndex& index, const std::vector<SourceFile>& sources, ReleaseTexts& texts,
+                std::span<const std::string> names) {
+  ClearZoneinfo();
+  auto& state = State();
+  if (index.Opened().size() != sources.size()) return kIndexMismatch;
+  std::vector<int> fileIndex(sources.size(), -1);
+  bool readAny = false;
+  auto problem = index.Problems().begin();
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (!index.Opened()[i]) {
+      if (sources[i].reportMissing) state.problems.push_back({sources[i].name, 0, "cannot be opened"});
+      continue;
+    }
+    fileIndex[i] = AddSourceFile(sources[i].name);
+    for (; problem != index.Problems().end() && problem->file == static_cast<int>(i); ++problem)
+      state.problems.push_back({sources[i].name, problem->line, std::string(problem->what)});
+    if (!sources[i].linksOnly) readAny = true;
+  }
+  if (!readAny) return -1;
+  // Each name and every name its links lead to (as zone look-ups follow
+  // them), with those links.
+  std::set<std::string, std::less<>> zones, rules;
+  for (const std::string& name : names) {
+    std::string_view current = name;
+    for (int hop = 0; hop <= kMaxLinkHops && zones.emplace(current).second; ++hop) {
+      const auto target = index.LinkTarget(current);
+      if (!target) break;
+      state.links.insert_or_assign(std::string(current), std::string(*target));
+      state.indexStale = true;
+      current = *target;
+    }
+  }
+  std::vector<FilePlace> places;
+  if (!PlacesOf(index, zones, 'z', places) || !ReadEach(places, sources, texts, fileIndex, ReadZones)) {
+    ClearZoneinfo();
+    return kIndexMismatch;
+  }
+  for (const auto& [name, zone] : state.zones) {
+    for (const KvZoneUntil& line : zone.Lines) rules.insert(line.RulesName);
+  }
+  places.clear();
+  if (!PlacesOf(index, rules, 'r', places) || !ReadEach(places, sources, texts, fileIndex, ReadRules)) {
+    ClearZoneinfo();
+    return kIndexMismatch;
+  }
+  CheckRuleNames(0);
+  return static_cast<int>(state.zones.size());
+}
+
 }  // namespace
 
 const std::vector<std::string>& ZoneinfoRegionFiles() {
@@ -471,52 +621,41 @@ const std::vector<std::string>& ZoneinfoRegionFiles() {
 int ReadZoneinfo(const std::filesystem::path& versionFolder) {
   ClearZoneinfo();
   bool readAny = false;
-  for (const SourceFile& file : ReleaseFiles(versionFolder)) {
+  for (const SourceFile& file : ReleaseFiles(versionFolder, StampRelease(versionFolder))) {
     if (ReadFile(file) && !file.linksOnly) readAny = true;
   }
   CheckRuleNames(0);
   return readAny ? static_cast<int>(State().zones.size()) : -1;
 }
 
-int ReadZoneinfoFor(const std::filesystem::path& versionFolder, std::span<const std::string> names) {
-  ClearZoneinfo();
-  auto& state = State();
-  const std::vector<SourceFile> sources = ReleaseFiles(versionFolder);
-  std::deque<ScannedFile> files;
-  LinkLines linkLines;
-  bool readAny = false;
-  for (const SourceFile& source : sources) {
-    ScannedFile& file = files.emplace_back(source);
-    if (!file.text.Open()) {
-      if (source.reportMissing) state.problems.push_back({source.name, 0, "cannot be opened"});
-      files.pop_back();
-      continue;
-    }
-    Scan(file, linkLines);
-    if (!source.linksOnly) readAny = true;
+int ReadZoneinfoFor(const std::filesystem::path& versionFolder, std::span<const std::string> names,
+                    std::string_view keptIndex, std::string* freshIndex) {
+  if (freshIndex) freshIndex->clear();
+  ScannedRelease release;
+  // The folder as named (made absolute): another spelling of it only costs
+  // a scan, and normalising it would cost more than the index saves.
+  std::error_code ec;
+  release.folder = (versionFolder.is_absolute() ? versionFolder : std::filesystem::absolute(versionFolder, ec)).string();
+  release.stamps = StampRelease(versionFolder);
+  const std::vector<SourceFile> sources = ReleaseFiles(versionFolder, release.stamps);
+  ReleaseTexts texts(sources);
+  ReleaseIndex index;
+  if (index.Parse(keptIndex) && index.Folder() == release.folder && index.Stamps() == release.stamps) {
+    const int zones = ReadIndexed(index, sources, texts, names);
+    if (zones != kIndexMismatch) return zones;
   }
-  if (!readAny) return -1;
-  // Each name and every name its links lead to (as zone look-ups follow
-  // them), with those links; of two Link lines of one name the later holds.
-  std::set<std::string, std::less<>> zones, rules;
-  for (const std::string& name : names) {
-    std::string_view current = name;
-    for (int hop = 0; hop <= kMaxLinkHops && zones.emplace(current).second; ++hop) {
-      const auto link = std::find_if(linkLines.rbegin(), linkLines.rend(),
-                                     [&](const auto& line) { return line.first == current; });
-      if (link == linkLines.rend()) break;
-      state.links.insert_or_assign(std::string(link->first), std::string(link->second));
-      state.indexStale = true;
-      current = link->second;
-    }
+  // Scanned, the release is read through the index of the scan: one way of
+  // reading, whether the index is kept or not.
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    ScannedFile& file = release.files.emplace_back();
+    file.opened = texts.Whole(i).Open();
+    if (file.opened) Scan(sources[i], texts.Whole(i).Text(), file);
   }
-  for (const ScannedFile& file : files) ReadZones(file, zones);
-  for (const auto& [name, zone] : state.zones) {
-    for (const KvZoneUntil& line : zone.Lines) rules.insert(line.RulesName);
-  }
-  for (const ScannedFile& file : files) ReadRules(file, rules);
-  CheckRuleNames(0);
-  return static_cast<int>(state.zones.size());
+  const std::string fresh = FormatReleaseIndex(release);
+  index.Parse(fresh);
+  const int zones = ReadIndexed(index, sources, texts, names);
+  if (freshIndex && zones != kIndexMismatch && StampsSettled(release.stamps)) *freshIndex = fresh;
+  return zones == kIndexMismatch ? -1 : zones;
 }
 
 void ReadZoneinfoText(std::string_view text, std::string_view fileName) {

@@ -27,9 +27,18 @@ int ReadZoneinfo(const std::filesystem::path& versionFolder);
 // their links lead to, and the Rule lines those zones name. For these names
 // the tables then answer exactly as after ReadZoneinfo; other zones and links
 // are absent, and problems are reported only for the lines read (every Link
-// line is read). Each file is read once. Returns the number of zones read, or
-// -1 when the folder holds nothing to read.
-int ReadZoneinfoFor(const std::filesystem::path& versionFolder, std::span<const std::string> names);
+// line is read). Returns the number of zones read, or -1 when the folder
+// holds nothing to read.
+//
+// Finding those lines takes a scan of every file. keptIndex is the index an
+// earlier reading gave in freshIndex: while it describes the files as they
+// are (the same folder, and every file's size and times unchanged) the scan
+// is skipped; an empty, stale or damaged one is passed over. After a scan,
+// freshIndex (when given) receives the index of this reading to keep, else
+// it is cleared (also when a file was modified in the last two seconds: its
+// stamp could not show a change made in the same tick).
+int ReadZoneinfoFor(const std::filesystem::path& versionFolder, std::span<const std::string> names,
+                    std::string_view keptIndex = {}, std::string* freshIndex = nullptr);
 
 // Reads one source text into the tables as a file of that name, after what is
 // there already (tests and fuzzing; ReadZoneinfo is the program's way in).

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
+#include "engine/zoneinfo/release_index.h"
 #include "engine/zoneinfo/resolve.h"
 #include "engine/zoneinfo/zoneinfo_reader.h"
 #include "engine/zoneinfo/zoneinfo_tables.h"
@@ -263,13 +265,29 @@ TEST_F(ZoneinfoReader, PartialReadingAnswersAsTheWholeRelease) {
     ReadZoneinfo(folder);
     std::vector<std::vector<std::string>> whole;
     for (const std::string& name : names) whole.push_back(Changes(name));
+    std::string index;
     for (std::size_t i = 0; i < std::size(names); ++i) {
       SCOPED_TRACE(names[i]);
       EXPECT_EQ(ReadZoneinfoFor(folder, std::span(&names[i], 1)), 1);
       EXPECT_EQ(Changes(names[i]), whole[i]);
       EXPECT_FALSE(whole[i].empty());  // the name resolves
+      // Again, going straight to the lines through the index a first reading kept.
+      std::string fresh;
+      EXPECT_EQ(ReadZoneinfoFor(folder, std::span(&names[i], 1), index, &fresh), 1);
+      if (index.empty()) index = fresh;
+      EXPECT_TRUE(fresh.empty() || i == 0) << "the kept index was passed over";
+      EXPECT_EQ(Changes(names[i]), whole[i]);
     }
   }
+}
+
+// Writes a fixture file as settled: modified an hour ago (and a second more
+// for each later step, so that every rewrite shows in its stamp), since an
+// index of a file modified in the last two seconds is not kept.
+void WriteSettled(const std::filesystem::path& path, const std::string& text, int step = 0) {
+  std::ofstream(path) << text;
+  std::filesystem::last_write_time(
+      path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1) + std::chrono::seconds(step));
 }
 
 // A zone, its lines (with where they were read) and the rules they name.
@@ -301,7 +319,7 @@ TEST_F(ZoneinfoReader, PartialReadingOfAwkwardFilesAnswersAsTheWholeReading) {
   const auto root = std::filesystem::path(HORAVEL_BINARY_DIR) / "test-zoneinfo-partial-awkward";
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root / "2099a");
-  const auto write = [](const std::filesystem::path& path, const char* text) { std::ofstream(path) << text; };
+  const auto write = [](const std::filesystem::path& path, const char* text) { WriteSettled(path, text); };
   write(root / "2099a" / "europe",
         "# Rules and zones\n"
         "Rule\tEU\t1981\tmax\t-\tMar\tlastSun\t 1:00u\t1:00\tS\n"
@@ -332,12 +350,29 @@ TEST_F(ZoneinfoReader, PartialReadingOfAwkwardFilesAnswersAsTheWholeReading) {
   };
   ASSERT_GT(ReadZoneinfo(root / "2099a"), 0);
   const std::vector<KvLoadProblem> wholeProblems = ZoneinfoProblems();
+  std::string index;
+  ReadZoneinfoFor(root / "2099a", cases.front(), {}, &index);
+  ASSERT_FALSE(index.empty());
   for (const auto& names : cases) {
     SCOPED_TRACE(names.front());
     ReadZoneinfo(root / "2099a");
     std::vector<std::string> whole;
     for (const std::string& name : names) whole.push_back(Describe(name));
-    EXPECT_GE(ReadZoneinfoFor(root / "2099a", names), 0);
+    // Through the kept index (the lines read in pieces) as through a scan.
+    std::string fresh;
+    const int indexed = ReadZoneinfoFor(root / "2099a", names, index, &fresh);
+    EXPECT_TRUE(fresh.empty()) << "the kept index was passed over";
+    std::vector<std::string> throughIndex;
+    for (const std::string& name : names) throughIndex.push_back(Describe(name));
+    const std::vector<KvLoadProblem> indexedProblems = ZoneinfoProblems();
+    EXPECT_EQ(ReadZoneinfoFor(root / "2099a", names), indexed);
+    EXPECT_EQ(throughIndex, whole);
+    ASSERT_EQ(ZoneinfoProblems().size(), indexedProblems.size());
+    for (std::size_t i = 0; i < indexedProblems.size(); ++i) {
+      EXPECT_EQ(ZoneinfoProblems()[i].File, indexedProblems[i].File);
+      EXPECT_EQ(ZoneinfoProblems()[i].Line, indexedProblems[i].Line);
+      EXPECT_EQ(ZoneinfoProblems()[i].What, indexedProblems[i].What);
+    }
     for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(Describe(names[i]), whole[i]) << names[i];
     for (const std::string& zone : ZoneNames()) {
       const auto leadsThere = [&](const std::string& name) {
@@ -353,6 +388,77 @@ TEST_F(ZoneinfoReader, PartialReadingOfAwkwardFilesAnswersAsTheWholeReading) {
           << problem.File << ":" << problem.Line << ": " << problem.What;
     }
   }
+  std::filesystem::remove_all(root);
+}
+
+// A kept index is used only while it describes the files as they are: an
+// edited file, another folder, a damaged copy or places that do not match
+// the text make the reading scan again, answer as a whole reading does, and
+// give a fresh index.
+TEST_F(ZoneinfoReader, KeptIndexIsTrustedOnlyWhileItMatchesTheFiles) {
+  const auto root = std::filesystem::path(HORAVEL_BINARY_DIR) / "test-zoneinfo-index";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "2099a");
+  std::filesystem::create_directories(root / "2099b");
+  const std::string europe = "# Europe\nRule EU 1981 max - Mar lastSun 1:00u 1:00 S\n"
+                             "Rule EU 1996 max - Oct lastSun 1:00u 0 -\n"
+                             "Zone Europe/Paris 0:09:21 - LMT 1911 Mar 11\n 1:00 EU CE%sT\n";
+  WriteSettled(root / "2099a" / "europe", europe);
+  WriteSettled(root / "2099b" / "europe", europe);
+  const std::string names[] = {"Europe/Paris"};
+  const auto paris = [] { return Describe("Europe/Paris"); };
+  ReadZoneinfo(root / "2099a");
+  const std::string whole = paris();
+  std::string index, fresh;
+  ASSERT_EQ(ReadZoneinfoFor(root / "2099a", names, {}, &index), 1);
+  ASSERT_FALSE(index.empty());
+  ASSERT_EQ(ReadZoneinfoFor(root / "2099a", names, index, &fresh), 1);
+  EXPECT_TRUE(fresh.empty());
+  EXPECT_EQ(paris(), whole);
+
+  // Places that lie: the zone's place a line too early, checksum and all.
+  zoneinfo_detail::ScannedRelease lying;
+  lying.folder = std::filesystem::absolute(root / "2099a").string();
+  lying.stamps = zoneinfo_detail::StampRelease(root / "2099a");
+  lying.files.resize(10);
+  lying.files[4].opened = true;  // europe
+  lying.files[4].zones.push_back({"Europe/Paris", europe.find("Rule EU 1996"), europe.size(), 2});
+  for (std::size_t i = 1; i < 10; ++i) lying.files[i].opened = i == 4;
+
+  std::string flipped = index;
+  flipped[flipped.size() / 2] ^= 1;
+  const std::vector<std::pair<std::string, std::string>> damaged = {
+      {"cut short", index.substr(0, index.size() - 5)},
+      {"a byte changed", flipped},
+      {"garbage", std::string(300, '\xff')},
+      {"another format", "horavel zoneinfo index 0 0000000000000000\nend\n"},
+      {"places that do not match the text", zoneinfo_detail::FormatReleaseIndex(lying)},
+  };
+  for (const auto& [what, text] : damaged) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(ReadZoneinfoFor(root / "2099a", names, text, &fresh), 1);
+    EXPECT_EQ(paris(), whole);
+    EXPECT_EQ(fresh, index);  // scanned again
+  }
+
+  // Another folder with the same text, then an edited file.
+  EXPECT_EQ(ReadZoneinfoFor(root / "2099b", names, index, &fresh), 1);
+  EXPECT_FALSE(fresh.empty());
+  EXPECT_NE(fresh, index);
+  WriteSettled(root / "2099a" / "europe", europe + "Zone Europe/Paris 2:00 - LATER\n", 1);
+  EXPECT_EQ(ReadZoneinfoFor(root / "2099a", names, index, &fresh), 1);
+  EXPECT_FALSE(fresh.empty());
+  EXPECT_EQ(std::count_if(ZoneinfoProblems().begin(), ZoneinfoProblems().end(),
+                          [](const KvLoadProblem& p) { return p.What.find("defined twice") != std::string::npos; }),
+            1);
+  WriteSettled(root / "kvp", "Zone Europe/Paris 3:00 - MINE\n");  // a kvp file appears
+  EXPECT_EQ(ReadZoneinfoFor(root / "2099a", names, fresh, &fresh), 1);
+  EXPECT_EQ(Zone("Europe/Paris").Lines[0].Format, "MINE");
+  // A file modified just now: no index is kept, since a change within the
+  // same tick of its clock would not show.
+  std::ofstream(root / "2099a" / "europe", std::ios::app) << "# now\n";
+  EXPECT_EQ(ReadZoneinfoFor(root / "2099a", names, {}, &fresh), 1);
+  EXPECT_TRUE(fresh.empty());
   std::filesystem::remove_all(root);
 }
 

@@ -9,6 +9,7 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 
 from shared_data import zoneinfo_folder
@@ -243,6 +244,46 @@ class ZoneCommands(unittest.TestCase):
             self.assertIn("abbr=KEPT", out.stdout)
         finally:
             shutil.rmtree(release)
+
+
+class KeptIndex(unittest.TestCase):
+    """A zone query keeps where the release's lines lie in the data folder's
+    cache and goes straight to them next time; an edited release, a damaged
+    index or something else at its path never changes an answer."""
+
+    def test_edits_and_damage_never_change_an_answer(self):
+        tmp = tempfile.mkdtemp(prefix="horavel-index-")
+        try:
+            release, data = os.path.join(tmp, "tz", "2099a"), os.path.join(tmp, "data")
+            os.makedirs(release)
+            index = os.path.join(data, "cache", "zoneinfo-index")
+
+            def zone(text, step=[0]):
+                path = os.path.join(release, "europe")
+                with open(path, "w") as f:
+                    f.write(text)
+                # Settled (no index is kept of a file modified in the last
+                # two seconds), and each rewrite with a stamp of its own.
+                step[0] += 1
+                os.utime(path, (time.time() - 3600 + step[0],) * 2)
+                out = subprocess.run([CLI, "--data-folder", data, "zone", "Etc/Here", "2024-01-01T00:00:00Z",
+                                      "--tz-dir", release], capture_output=True, text=True, timeout=20)
+                self.assertEqual(out.returncode, 0, out.stderr)
+                return fields(out.stdout)["abbr"]
+
+            self.assertEqual(zone("Zone Etc/Here 1:00 - ONE\n"), "ONE")
+            self.assertTrue(os.path.isfile(index))
+            self.assertEqual(zone("Zone Etc/Here 2:00 - TWO\n"), "TWO")  # same size, edited
+            for damage in (b"", b"garbage\n", open(index, "rb").read()[:-9]):
+                with open(index, "wb") as f:
+                    f.write(damage)
+                self.assertEqual(zone("# moved\nZone Etc/Here 3:00 - THREE\n"), "THREE")
+            os.remove(index)
+            os.mkfifo(index)  # never waited on
+            self.assertEqual(zone("Zone Etc/Here 4:00 - FOUR\n"), "FOUR")
+            self.assertTrue(os.path.isfile(index))
+        finally:
+            shutil.rmtree(tmp)
 
 
 @unittest.skipUnless(os.path.exists(SYSTEM_ZI), "the system has no tzdata.zi")
