@@ -6,7 +6,7 @@
 
 #include "app/datasets/zoneinfo_release.h"
 #include "app/files/atomic_file.h"
-#include "engine/io/file_pieces.h"
+#include "engine/io/line_source.h"
 #include "engine/time/iso8601.h"
 #include "engine/zoneinfo/zone_names.h"
 #include "engine/zoneinfo/zoneinfo_reader.h"
@@ -16,9 +16,6 @@ namespace horavel::cli {
 
 namespace {
 
-// Far more than the index of any release needs (about 30 KB).
-constexpr std::size_t kIndexLimit = 16 << 20;
-
 // Reads what the names need, with the index of the release that the data
 // folder keeps: it spares the scan of the source text, which is most of a
 // query's time. The index is a cache: rewritten whenever the release (or the
@@ -27,10 +24,9 @@ constexpr std::size_t kIndexLimit = 16 << 20;
 int ReadZoneinfoForWithIndex(const Globals& globals, const std::filesystem::path& folder,
                              std::span<const std::string> zoneNames) {
   const std::filesystem::path indexPath = globals.DataFolder() / "cache" / "zoneinfo-index";
-  std::string kept;
-  FilePieces(indexPath).ReadAll(kept, kIndexLimit);
+  const FileText kept(indexPath);
   std::string fresh;
-  const int zones = ReadZoneinfoFor(folder, zoneNames, kept, &fresh);
+  const int zones = ReadZoneinfoFor(folder, zoneNames, kept.Text(), &fresh);
   if (!fresh.empty()) {
     std::string error;
     WriteFileAtomically(indexPath, fresh, error);

@@ -68,7 +68,29 @@ void LineCursor::Seek(std::size_t offset, int number) {
   number_ = number;
 }
 
-FileLines::FileLines(const std::filesystem::path& path) : file_(std::fopen(path.string().c_str(), "rb")) {
+// Opens path for reading when it is a regular file. Anything else (a folder,
+// a pipe, a device) is taken for a file that cannot be read: the open never
+// waits for a writer, and nothing reads a folder.
+std::FILE* OpenRegularFile(const std::filesystem::path& path) {
+#ifndef _WIN32
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) ::close(fd);
+  return file;
+#else
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+  return _wfopen(path.c_str(), L"rb");
+#endif
+}
+
+FileLines::FileLines(const std::filesystem::path& path) : file_(OpenRegularFile(path)) {
   if (!file_) return;
   buffer_.resize(kBlock);
   end_ = std::fread(buffer_.data(), 1, buffer_.size(), file_.get());
@@ -106,29 +128,27 @@ bool FileLines::Next(std::string_view& line) {
 }
 
 FileText::FileText(const std::filesystem::path& path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenRegularFile(path), &std::fclose);
+  if (!file) return;
 #ifndef _WIN32
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return;
   struct stat info;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+  const int fd = ::fileno(file.get());
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
     const auto size = static_cast<std::size_t>(info.st_size);
     void* pages = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (pages != MAP_FAILED) {
-      ::close(fd);
       mapping_ = pages;
       text_ = std::string_view(static_cast<const char*>(pages), size);
       open_ = true;
       return;
     }
   }
-  ::close(fd);
 #endif
-  // Not mappable (empty, not a regular file, or no mapping here): read it.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.string().c_str(), "rb"), &std::fclose);
-  if (!file) return;
+  // Not mappable (empty, or no mapping here): read it.
   char block[1 << 14];
   std::size_t got;
   while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) read_.append(block, got);
+  if (std::ferror(file.get())) return;
   text_ = read_;
   open_ = true;
 }

@@ -48,6 +48,8 @@ class LineCursor final : public LineSource {
 // The whole text of a file at once: mapped into memory where the system
 // allows it (the pages are read as they are touched, and nothing is copied),
 // read whole elsewhere. For files a reader scans once and then returns to.
+// Only a regular file opens: a folder, a pipe or a device is a file that
+// cannot be read, and opening one never waits.
 class FileText {
  public:
   // Opens the file; Open() is false when it cannot be read.
@@ -66,7 +68,8 @@ class FileText {
   std::string read_;         // the text, when it was read instead
 };
 
-// Lines of a file, read in blocks: a large file is never held whole.
+// Lines of a file, read in blocks: a large file is never held whole. Only a
+// regular file opens, as for FileText.
 class FileLines : public LineSource {
  public:
   // Opens the file; Open() is false when it cannot be read.

@@ -12,7 +12,6 @@
 #include <set>
 #include <tuple>
 
-#include "engine/io/file_pieces.h"
 #include "engine/io/line_source.h"
 #include "engine/zoneinfo/release_index.h"
 #include "engine/zoneinfo/zoneinfo_fields.h"
@@ -446,42 +445,30 @@ void Scan(const SourceFile& source, std::string_view text, ScannedFile& file) {
   problems.resize(firstProblem);
 }
 
-// The texts of a release's files: mapped whole for a scan, or read in the
-// pieces a reading through the index needs.
+// The texts of a release's files, each mapped when a reading first needs it
+// (a reading through the index touches only the pages of its lines).
 class ReleaseTexts {
  public:
-  explicit ReleaseTexts(const std::vector<SourceFile>& sources)
-      : sources_(sources), whole_(sources.size()), pieces_(sources.size()) {}
+  explicit ReleaseTexts(const std::vector<SourceFile>& sources) : sources_(sources), texts_(sources.size()) {}
 
-  const FileText& Whole(std::size_t i) {
-    if (!whole_[i]) whole_[i] = std::make_unique<FileText>(sources_[i].path);
-    return *whole_[i];
+  const FileText& operator[](std::size_t i) {
+    if (!texts_[i]) texts_[i] = std::make_unique<FileText>(sources_[i].path);
+    return *texts_[i];
   }
 
-  // The bytes [start, end) of file i, valid until the next call.
+  // The bytes [start, end) of file i.
   bool Piece(std::size_t i, std::size_t start, std::size_t end, std::string_view& piece) {
-    if (whole_[i] && whole_[i]->Open()) {
-      const std::string_view text = whole_[i]->Text();
-      if (start > end || end > text.size()) return false;
-      piece = text.substr(start, end - start);
-      return true;
-    }
-    if (!pieces_[i]) pieces_[i] = std::make_unique<FilePieces>(sources_[i].path);
-    if (!pieces_[i]->Read(start, end, buffer_)) return false;
-    piece = buffer_;
+    const std::string_view text = (*this)[i].Text();
+    if (!(*this)[i].Open() || start > end || end > text.size()) return false;
+    piece = text.substr(start, end - start);
     return true;
   }
 
-  std::size_t Size(std::size_t i) const {
-    if (whole_[i]) return whole_[i]->Text().size();
-    return pieces_[i] ? pieces_[i]->Size() : 0;
-  }
+  std::size_t Size(std::size_t i) { return (*this)[i].Text().size(); }
 
  private:
   const std::vector<SourceFile>& sources_;
-  std::vector<std::unique_ptr<FileText>> whole_;
-  std::vector<std::unique_ptr<FilePieces>> pieces_;
-  std::string buffer_;
+  std::vector<std::unique_ptr<FileText>> texts_;
 };
 
 // Whether the text of a place begins with a line of that kind and name: a
@@ -648,8 +635,8 @@ int ReadZoneinfoFor(const std::filesystem::path& versionFolder, std::span<const 
   // reading, whether the index is kept or not.
   for (std::size_t i = 0; i < sources.size(); ++i) {
     ScannedFile& file = release.files.emplace_back();
-    file.opened = texts.Whole(i).Open();
-    if (file.opened) Scan(sources[i], texts.Whole(i).Text(), file);
+    file.opened = texts[i].Open();
+    if (file.opened) Scan(sources[i], texts[i].Text(), file);
   }
   const std::string fresh = FormatReleaseIndex(release);
   index.Parse(fresh);

@@ -138,14 +138,15 @@ class Desktop(unittest.TestCase):
         self.assertIsNotNone(wid, "no strip after a start right after kill -9")
         # The window manager has placed the strip where the settings put it
         # (a fixed pause was too short on a loaded machine).
-        wait_for(lambda: self.position(wid) == (50, 60))
+        self.assertTrue(wait_for(lambda: self.position(wid) == (50, 60), 20),
+                        "the strip was not placed at its saved position: %s" % (self.position(wid),))
         program.send_signal(signal.SIGTERM)
         self.assertEqual(program.wait(timeout=10), 0)
         with open(self.settings, "rb") as f:
             saved = f.read()
         self.assertTrue(saved.startswith(b"\xff\xfe"))
         text = saved.decode("utf-16")
-        self.assertTrue(text.startswith("[TZ]\r\nX=50\r\nY=60\r\n"), text[:40])
+        self.assertTrue(text.startswith("[TZ]\r\nX=50\r\nY=60\r\n"), repr(text[:40]))
         self.assertIn("NAME1=Tokyo\r\n", text)
 
 

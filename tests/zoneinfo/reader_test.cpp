@@ -5,6 +5,10 @@
 #include <fstream>
 #include <sstream>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "engine/zoneinfo/release_index.h"
 #include "engine/zoneinfo/resolve.h"
 #include "engine/zoneinfo/zoneinfo_reader.h"
@@ -459,6 +463,34 @@ TEST_F(ZoneinfoReader, KeptIndexIsTrustedOnlyWhileItMatchesTheFiles) {
   std::ofstream(root / "2099a" / "europe", std::ios::app) << "# now\n";
   EXPECT_EQ(ReadZoneinfoFor(root / "2099a", names, {}, &fresh), 1);
   EXPECT_TRUE(fresh.empty());
+  std::filesystem::remove_all(root);
+}
+
+// A folder or a pipe where a file of the release belongs is a file that
+// cannot be opened: reported, the rest read, and nothing waits on the pipe.
+TEST_F(ZoneinfoReader, FoldersAndPipesAmongTheFilesAreUnreadableFiles) {
+  const auto root = std::filesystem::path(HORAVEL_BINARY_DIR) / "test-zoneinfo-not-files";
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root / "2099a" / "asia");
+  WriteSettled(root / "2099a" / "europe", "Zone Etc/Kept 1:00 - KEPT\n");
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((root / "2099a" / "backward").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((root / "kvp").c_str(), 0600), 0);
+#endif
+  const std::string names[] = {"Etc/Kept"};
+  for (const bool partial : {false, true}) {
+    SCOPED_TRACE(partial ? "partial" : "whole");
+    EXPECT_EQ(partial ? ReadZoneinfoFor(root / "2099a", names) : ReadZoneinfo(root / "2099a"), 1);
+    EXPECT_EQ(Zone("Etc/Kept").Lines[0].Format, "KEPT");
+    std::vector<std::string> unreadable;
+    for (const auto& problem : ZoneinfoProblems()) {
+      if (problem.What == "cannot be opened") unreadable.push_back(problem.File);
+    }
+    EXPECT_NE(std::find(unreadable.begin(), unreadable.end(), "asia"), unreadable.end());
+#ifndef _WIN32
+    EXPECT_NE(std::find(unreadable.begin(), unreadable.end(), "backward"), unreadable.end());
+#endif
+  }
   std::filesystem::remove_all(root);
 }
 
