@@ -2,14 +2,13 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/datasets/data_install.h"
 #include "app/datasets/data_status.h"
 #include "app/datasets/zoneinfo_release.h"
 #include "cli/command.h"
+#include "engine/io/line_source.h"
 
 namespace horavel::cli {
 
@@ -20,14 +19,15 @@ struct DataOptions {
   std::string manifestPath;  // empty: the built-in manifest
 };
 
+// A manifest lists a few dozen files; far more is not one.
+constexpr std::size_t kMaxManifestBytes = 1 << 20;
+
 Manifest LoadManifest(const DataOptions& options) {
   std::string text(BuiltInManifestText());
   if (!options.manifestPath.empty()) {
-    std::ifstream in(options.manifestPath, std::ios::binary);
-    if (!in) throw Failure("cannot read manifest " + options.manifestPath);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
+    ReadFailure failure;
+    if (!ReadWholeFile(options.manifestPath, kMaxManifestBytes, text, &failure))
+      throw Failure("cannot read manifest " + options.manifestPath + ": it " + ReadFailureText(failure));
   }
   Manifest manifest = ParseManifest(text);
   if (!manifest.problems.empty()) throw Failure("manifest " + manifest.problems.front());

@@ -1,6 +1,5 @@
 // horavel-cli settings show|set: the settings file (tz.ini) through the
 // settings model, as the program reads and writes it.
-#include <fstream>
 #include <iostream>
 #include <type_traits>
 
@@ -56,9 +55,22 @@ nlohmann::json ToJson(const Settings& s) {
   return out;
 }
 
+// The file read, or Failure when something is there that is not a settings
+// file (the defaults would be no answer to what it holds).
+KvInifile LoadSettingsFile(const std::filesystem::path& path, std::string_view consequence) {
+  KvInifile file(path, Settings::kSection);
+  file.Load();
+  if (StateOf(file) == SettingsFileState::Unreadable) {
+    const std::string why = file.LoadFailure() == ReadFailure::None ? "is not a settings file (no [TZ] section)"
+                                                                   : ReadFailureText(file.LoadFailure());
+    throw Failure(path.string() + " " + why + std::string(consequence));
+  }
+  return file;
+}
+
 void Show(const Globals& globals, const SettingsOptions& options) {
   const auto path = SettingsPath(globals, options);
-  const Settings settings = Settings::Load(path);
+  const Settings settings = Settings::Read(LoadSettingsFile(path, ""));
   if (globals.json) {
     nlohmann::json out = ToJson(settings);
     out["file"] = path.string();
@@ -73,12 +85,7 @@ void Show(const Globals& globals, const SettingsOptions& options) {
 
 void Set(const Globals& globals, const SettingsOptions& options) {
   const auto path = SettingsPath(globals, options);
-  KvInifile file(path, Settings::kSection);
-  const bool exists = file.Load();
-  if (exists && !file.HasSection() && std::filesystem::file_size(path) > 0) {
-    throw Failure(path.string() + " is not a settings file (no [TZ] section); left unchanged");
-  }
-  Settings settings = Settings::Read(file);
+  Settings settings = Settings::Read(LoadSettingsFile(path, "; left unchanged"));
   std::string error;
   if (!SetSettingsKey(settings, options.key, options.value, error)) throw UsageError(error);
   if (!settings.Save(path, error)) throw Failure(error);

@@ -1,8 +1,11 @@
 #include "app/datasets/sha256.h"
 
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <vector>
+
+#include "engine/io/line_source.h"
 
 namespace horavel {
 
@@ -85,15 +88,13 @@ std::string Sha256Hex(std::string_view bytes) {
 }
 
 std::optional<std::string> Sha256OfFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenRegularFile(path), &std::fclose);
+  if (!file) return std::nullopt;
   Sha256 hash;
   std::vector<char> chunk(1 << 16);
-  while (in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    hash.Update(chunk.data(), static_cast<std::size_t>(in.gcount()));
-  }
-  if (in.bad()) return std::nullopt;
+  std::size_t got;
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) hash.Update(chunk.data(), got);
+  if (std::ferror(file.get())) return std::nullopt;
   return hash.HexDigest();
 }
 

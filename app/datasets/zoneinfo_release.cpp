@@ -1,16 +1,18 @@
 #include "app/datasets/zoneinfo_release.h"
 
-#include <fstream>
-#include <iterator>
 
 #include "app/files/atomic_file.h"
 #include "app/settings/data_folder.h"
+#include "engine/io/line_source.h"
 
 namespace horavel {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Far above the largest file of a release (tzdata.zi: about 110 KB).
+constexpr std::size_t kMaxZoneinfoFileBytes = 16 << 20;
 
 bool IsPlainVersion(std::string_view version) {
   if (version.empty() || version.size() > 16 || version[0] != '2') return false;
@@ -21,9 +23,9 @@ bool IsPlainVersion(std::string_view version) {
 }
 
 std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return in ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())
-            : std::string();
+  std::string bytes;
+  ReadWholeFile(path, kMaxZoneinfoFileBytes, bytes);
+  return bytes;
 }
 
 }  // namespace
@@ -41,13 +43,13 @@ std::optional<fs::path> NewestZoneinfoFolder(const fs::path& dataFolder) {
 }
 
 std::string TzdataZiVersion(const fs::path& tzdataZi) {
-  std::ifstream in(tzdataZi, std::ios::binary);
-  std::string line;
+  FileLines lines(tzdataZi);
+  std::string_view line;
   // The version line comes first; look a few lines down at most.
-  for (int i = 0; i < 8 && std::getline(in, line); ++i) {
+  for (int i = 0; i < 8 && lines.Next(line); ++i) {
     constexpr std::string_view prefix = "# version ";
-    if (line.rfind(prefix, 0) != 0) continue;
-    std::string version = line.substr(prefix.size());
+    if (!line.starts_with(prefix)) continue;
+    std::string version(line.substr(prefix.size()));
     while (!version.empty() && (version.back() == '\r' || version.back() == ' ')) version.pop_back();
     return IsPlainVersion(version) ? version : std::string();
   }

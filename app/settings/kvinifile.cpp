@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <limits>
 
@@ -102,24 +101,23 @@ KvInifile::KvInifile(std::filesystem::path path, std::string_view section)
     : path_(std::move(path)), section_(section) {}
 
 bool KvInifile::Load() {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) {
-    Parse({});
-    return false;
-  }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  const bool read = ReadWholeFile(path_, kMaxFileBytes, bytes, &loadFailure_);
   Parse(bytes);
-  return true;
+  return read;
 }
 
 void KvInifile::Parse(std::string_view bytes) {
   entries_.clear();
   index_.clear();
   hasSection_ = false;
+  heldNothing_ = true;
   bool inSection = false;
   ForEachLine(bytes, [&](std::u16string_view line) {
     line = Trim(line);
-    if (line.empty() || line.front() == u';') return;
+    if (line.empty()) return;
+    heldNothing_ = false;
+    if (line.front() == u';') return;
     if (line.front() == u'[') {
       std::u16string_view name = line.substr(1);
       name = Trim(name.substr(0, name.find(u']')));
@@ -200,7 +198,16 @@ std::string KvInifile::Bytes() const {
 }
 
 bool KvInifile::Save(std::string& error) const {
-  return WriteFileAtomically(path_, Bytes(), error);
+  // Through symbolic links to the file they lead to (a settings file kept
+  // elsewhere and linked here stays where it is).
+  std::filesystem::path target = path_;
+  std::error_code ec;
+  for (int hop = 0; hop < 40 && std::filesystem::is_symlink(target, ec); ++hop) {
+    const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+    if (ec) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return WriteFileAtomically(target, Bytes(), error);
 }
 
 int IniTextToInt(std::string_view text) {

@@ -21,6 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/io/line_source.h"
+
 namespace horavel {
 
 class KvInifile {
@@ -30,14 +32,21 @@ class KvInifile {
   // Nothing is read until Load or Parse; section is UTF-8.
   KvInifile(std::filesystem::path path, std::string_view section);
 
-  // Reads the file. False when it cannot be read (a missing file): the
-  // section is then empty and every read gives its default.
+  // Reads the file (a regular file of at most kMaxFileBytes; a folder or a
+  // pipe is a file that cannot be read, and nothing waits on a pipe). False
+  // when it cannot be read: the section is then empty, every read gives its
+  // default, and LoadFailure says why (Missing for a file that is not there).
   bool Load();
+  ReadFailure LoadFailure() const { return loadFailure_; }
+  static constexpr std::size_t kMaxFileBytes = 16 << 20;
   // Reads the section from the bytes of a file, replacing what was held.
   void Parse(std::string_view bytes);
 
   // True when the bytes read held the section's header.
   bool HasSection() const { return hasSection_; }
+  // True when the bytes read held nothing but blanks (an empty file, or one
+  // with the byte-order mark alone): nothing that saving over would lose.
+  bool HeldNothing() const { return heldNothing_; }
   bool Contains(std::string_view key) const;
 
   // The stored value (UTF-8), or fallback when the key is missing. A key
@@ -56,6 +65,8 @@ class KvInifile {
   // order of their first writing (or reading), CR LF line ends.
   std::string Bytes() const;
   // Writes Bytes() over the file atomically; on failure the old file stays.
+  // A symbolic link is written through: its target is replaced, the link
+  // stays.
   bool Save(std::string& error) const;
 
   struct Entry {
@@ -77,6 +88,8 @@ class KvInifile {
   std::vector<Entry> entries_;
   std::unordered_map<std::string, std::size_t> index_;  // upper-cased key -> entry
   bool hasSection_ = false;
+  bool heldNothing_ = true;
+  ReadFailure loadFailure_ = ReadFailure::None;
 };
 
 // Text-to-number conversions of the settings file, locale-independent. Like

@@ -137,4 +137,37 @@ bool Settings::Save(const std::filesystem::path& path, std::string& error) const
   return file.Save(error);
 }
 
+SettingsFileState StateOf(const KvInifile& loaded) {
+  switch (loaded.LoadFailure()) {
+    case ReadFailure::None:
+      if (loaded.HasSection()) return SettingsFileState::Read;
+      return loaded.HeldNothing() ? SettingsFileState::Empty : SettingsFileState::Unreadable;
+    case ReadFailure::Missing:
+      return SettingsFileState::Missing;
+    default:
+      return SettingsFileState::Unreadable;
+  }
+}
+
+std::filesystem::path MoveSettingsAside(const std::filesystem::path& path, std::string& error) {
+  std::error_code ec;
+  std::filesystem::path aside = path;
+  aside += ".unreadable";
+  for (int n = 1; std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found;
+       ++n) {
+    if (n > 999) {
+      error = "too many unreadable settings files beside " + path.string();
+      return {};
+    }
+    aside = path;
+    aside += ".unreadable." + std::to_string(n);
+  }
+  std::filesystem::rename(path, aside, ec);
+  if (ec) {
+    error = "cannot move " + path.string() + " aside: " + ec.message();
+    return {};
+  }
+  return aside;
+}
+
 }  // namespace horavel

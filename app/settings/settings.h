@@ -62,4 +62,18 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
+// How a settings file was found when read, and what saving may do with it.
+enum class SettingsFileState {
+  Missing,     // not there: saving creates it
+  Empty,       // no content (empty, or the byte-order mark alone): saving goes over it
+  Read,        // a settings file
+  Unreadable,  // content that is not a settings file, or no regular file at all
+};
+SettingsFileState StateOf(const KvInifile& loaded);
+
+// Moves an unreadable settings file aside as "<name>.unreadable" (numbered
+// ".unreadable.1", ".2"... when that exists) and returns where it went; empty,
+// with error, when it cannot be moved.
+std::filesystem::path MoveSettingsAside(const std::filesystem::path& path, std::string& error);
+
 }  // namespace horavel

@@ -104,6 +104,7 @@ void TMainWindow::RefreshClocks() {
   if (FirstShow) {
     TrayIcon1->show();
     ShowBalloon("Left-click the clock to drag it, or right-click the clock for more options");
+    ShowPendingNotice();
     FirstShow = false;
   }
 }

@@ -144,6 +144,12 @@ void TMainWindow::ShowBalloon(const QString& text) {
   emit BalloonShown(title, text);
 }
 
+void TMainWindow::ShowPendingNotice() {
+  if (pendingNotice_.isEmpty()) return;
+  ShowBalloon(pendingNotice_);
+  pendingNotice_.clear();
+}
+
 void TMainWindow::contextMenuEvent(QContextMenuEvent* event) {
   // The press before it selected the clock the menu acts on.
   PopupMenu1->popup(event->globalPos());

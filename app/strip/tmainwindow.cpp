@@ -91,13 +91,23 @@ TMainWindow::~TMainWindow() {
 void TMainWindow::LoadSettings() {
   const std::filesystem::path path = DataFolder.Settings();
   KvInifile file(path, Settings::kSection);
-  const bool read = file.Load();
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec) && (!read || !file.HasSection())) {
-    // Keep what the user had: a file we cannot read is never overwritten.
-    keepUnreadableSettings_ = true;
-    Warn("cannot read the settings in " + path.string() +
-         "; starting with the defaults, and the file will not be overwritten");
+  file.Load();
+  if (StateOf(file) == SettingsFileState::Unreadable) {
+    // Keep what the user had: moved aside, or else never overwritten. An
+    // empty file holds nothing to keep and is saved over.
+    std::string error;
+    const std::filesystem::path aside = MoveSettingsAside(path, error);
+    const std::string why = file.LoadFailure() == ReadFailure::None ? "is not a settings file"
+                                                                   : ReadFailureText(file.LoadFailure());
+    if (aside.empty()) {
+      keepUnreadableSettings_ = true;
+      Warn("the settings file " + path.string() + " " + why + "; starting with the defaults, and it will " +
+           "not be overwritten (" + error + ")");
+    } else {
+      pendingNotice_ = QString::fromStdString("The settings file " + why + ", so Horavel started with the " +
+                                              "default settings. The old file was kept as " + aside.string());
+      Warn("the settings file " + path.string() + " " + why + "; kept as " + aside.string());
+    }
   }
   settings_ = Settings::Read(file);
   SetHelpBase(QString::fromStdString(settings_.helpUrl));
@@ -164,6 +174,7 @@ void TMainWindow::FormShow() {
   show();
   if (ClockCount > 0) {
     TrayIcon1->show();
+    ShowPendingNotice();
     FirstShow = false;
   } else {
     AddNewClock();

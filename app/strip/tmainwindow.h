@@ -70,6 +70,8 @@ class TMainWindow : public QWidget {
 
   // Every balloon of the tray icon goes through here.
   void ShowBalloon(const QString& text);
+  // Says once, in a balloon, what the start had to tell (a settings file moved aside).
+  void ShowPendingNotice();
 
   // The Explore window attaches itself here and takes the stay-on-top
   // setting (the main window does not own it through this pointer).
@@ -222,6 +224,7 @@ class TMainWindow : public QWidget {
 
   Settings settings_;  // what the file held; the strip's fields replace their keys at save
   bool keepUnreadableSettings_ = false;
+  QString pendingNotice_;  // said once in a balloon when the tray icon first shows
   bool shutDown_ = false;
   bool Dragging = false;
   QPoint DragStartGlobal;

@@ -68,9 +68,6 @@ void LineCursor::Seek(std::size_t offset, int number) {
   number_ = number;
 }
 
-// Opens path for reading when it is a regular file. Anything else (a folder,
-// a pipe, a device) is taken for a file that cannot be read: the open never
-// waits for a writer, and nothing reads a folder.
 std::FILE* OpenRegularFile(const std::filesystem::path& path) {
 #ifndef _WIN32
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -157,6 +154,63 @@ FileText::~FileText() {
 #ifndef _WIN32
   if (mapping_) ::munmap(mapping_, text_.size());
 #endif
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes, std::string& bytes,
+                   ReadFailure* failure) {
+  ReadFailure ignored;
+  ReadFailure& why = failure ? *failure : ignored;
+  bytes.clear();
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) {
+    why = ReadFailure::Missing;
+    return false;
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenRegularFile(path), &std::fclose);
+  if (!file) {
+    why = std::filesystem::is_regular_file(status) ? ReadFailure::Unreadable : ReadFailure::NotAFile;
+    return false;
+  }
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec && size > maxBytes) {
+    why = ReadFailure::TooLarge;
+    return false;
+  }
+  if (!ec) bytes.reserve(static_cast<std::size_t>(size));
+  char block[1 << 14];
+  std::size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) {
+    if (bytes.size() + got > maxBytes) {  // grew while being read
+      bytes.clear();
+      why = ReadFailure::TooLarge;
+      return false;
+    }
+    bytes.append(block, got);
+  }
+  if (std::ferror(file.get())) {
+    bytes.clear();
+    why = ReadFailure::Unreadable;
+    return false;
+  }
+  why = ReadFailure::None;
+  return true;
+}
+
+const char* ReadFailureText(ReadFailure failure) {
+  switch (failure) {
+    case ReadFailure::None:
+      return "was read";
+    case ReadFailure::Missing:
+      return "does not exist";
+    case ReadFailure::NotAFile:
+      return "is not a regular file";
+    case ReadFailure::Unreadable:
+      return "cannot be read";
+    case ReadFailure::TooLarge:
+      return "is too large";
+  }
+  return "cannot be read";
 }
 
 int SplitTabs(std::string_view line, std::string_view* fields, int maxFields) {

@@ -88,6 +88,23 @@ class FileLines : public LineSource {
   bool eof_ = false;
 };
 
+// Opens path for reading when it is a regular file, else null: a folder, a
+// pipe or a device is taken for a file that cannot be read, and opening one
+// never waits for a writer.
+std::FILE* OpenRegularFile(const std::filesystem::path& path);
+
+// Why a whole file could not be read, when it exists.
+enum class ReadFailure { None, Missing, NotAFile, Unreadable, TooLarge };
+
+// The whole of a regular file of at most maxBytes, read into bytes: nothing
+// is reserved from a size that was not checked first. False, with the
+// reason in failure (when given), for anything else.
+bool ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes, std::string& bytes,
+                   ReadFailure* failure = nullptr);
+
+// The reason in words: "does not exist", "is not a regular file", ...
+const char* ReadFailureText(ReadFailure failure);
+
 // The tab-separated fields of a line: fields[i] is column i + 1. Returns the
 // number of fields, at most maxFields (the last one then holds the rest).
 int SplitTabs(std::string_view line, std::string_view* fields, int maxFields);

@@ -94,6 +94,8 @@ TEST(BMPTexture, JpegFailuresSayWhy) {
   std::string error;
   EXPECT_EQ(LoadJpegTexture(missing, false, error), nullptr);
   EXPECT_EQ(error, "cannot open " + missing.string());
+  EXPECT_EQ(LoadJpegTexture(folder.path().toStdString(), false, error), nullptr);  // a folder
+  EXPECT_EQ(error, "cannot open " + folder.path().toStdString());
   EXPECT_EQ(LoadJpegTexture(garbage, false, error), nullptr);
   EXPECT_EQ(error.rfind(garbage.string() + ": ", 0), 0u) << error;
 }

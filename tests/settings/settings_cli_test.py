@@ -78,6 +78,36 @@ class SettingsCli(unittest.TestCase):
         with open(self.file) as f:
             self.assertEqual(f.read(), "not an ini file\n")
 
+    def test_a_file_that_cannot_be_read_is_an_error_not_the_defaults(self):
+        os.mkdir(os.path.join(self.tmp, "folder.ini"))
+        os.mkfifo(os.path.join(self.tmp, "pipe.ini"))  # never waited on
+        with open(os.path.join(self.tmp, "garbage.ini"), "w") as f:
+            f.write("not an ini file\n")
+        for name, reason in [("folder.ini", "is not a regular file"), ("pipe.ini", "is not a regular file"),
+                             ("garbage.ini", "is not a settings file")]:
+            for command in (["settings", "show"], ["settings", "set", "X", "5"]):
+                with self.subTest(name=name, command=command[1]):
+                    out = run(*command, "--file", os.path.join(self.tmp, name))
+                    self.assertEqual(out.returncode, 1, out.stdout)
+                    self.assertIn(reason, out.stderr)
+
+    def test_an_empty_file_holds_nothing_to_keep(self):
+        for content in (b"", b"\xff\xfe"):
+            with open(self.file, "wb") as f:
+                f.write(content)
+            self.assertEqual(self.show()["CLOCKS"], 0)
+            self.assertEqual(self.set("DRAWSIZE", "134"), "DRAWSIZE=134\n")
+
+    def test_a_linked_file_is_written_through_the_link(self):
+        target = os.path.join(self.tmp, "real.ini")
+        self.set("X", "1")
+        os.rename(self.file, target)
+        os.symlink("real.ini", self.file)
+        self.set("X", "7")
+        self.assertTrue(os.path.islink(self.file))
+        out = run("--json", "settings", "show", "--file", target)
+        self.assertEqual(json.loads(out.stdout)["X"], 7)
+
 
 if __name__ == "__main__":
     unittest.main()

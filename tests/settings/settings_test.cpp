@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "engine/time/utf.h"
 
@@ -167,6 +172,84 @@ TEST(Settings, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);  // no temporary left
   fs::remove_all(folder);
 }
+
+// What a file at the settings path is found to be: an empty file or the
+// byte-order mark alone holds nothing to keep; content without the section,
+// a folder or a pipe is unreadable (and the pipe is never waited on).
+TEST(Settings, StatesOfTheFileFound) {
+  const fs::path folder = fs::path(HORAVEL_BINARY_DIR) / "settings-state-test";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "folder.ini");
+  const auto write = [&](const char* name, std::string_view bytes) {
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+    return folder / name;
+  };
+  std::string sampleBytes;
+  {
+    KvInifile sample("unused.ini", Settings::kSection);
+    Sample().Write(sample);
+    sampleBytes = sample.Bytes();
+  }
+  const std::vector<std::pair<fs::path, SettingsFileState>> cases = {
+      {folder / "missing.ini", SettingsFileState::Missing},
+      {write("empty.ini", ""), SettingsFileState::Empty},
+      {write("bom.ini", "\xFF\xFE"), SettingsFileState::Empty},
+      {write("blank.ini", "\xFF\xFE\r\0\n\0 \0"), SettingsFileState::Empty},
+      {write("settings.ini", sampleBytes), SettingsFileState::Read},
+      {write("garbage.ini", "\x01\x02 not a settings file"), SettingsFileState::Unreadable},
+      {folder / "folder.ini", SettingsFileState::Unreadable},
+  };
+  for (const auto& [path, state] : cases) {
+    KvInifile file(path, Settings::kSection);
+    file.Load();
+    EXPECT_EQ(StateOf(file), state) << path.filename();
+  }
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((folder / "pipe.ini").c_str(), 0600), 0);
+  KvInifile pipe(folder / "pipe.ini", Settings::kSection);
+  EXPECT_FALSE(pipe.Load());
+  EXPECT_EQ(pipe.LoadFailure(), ReadFailure::NotAFile);
+  EXPECT_EQ(StateOf(pipe), SettingsFileState::Unreadable);
+#endif
+  fs::remove_all(folder);
+}
+
+TEST(Settings, AnUnreadableFileIsMovedAsideUnderAFreeName) {
+  const fs::path folder = fs::path(HORAVEL_BINARY_DIR) / "settings-aside-test";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path path = folder / "tz.ini";
+  for (const char* expected : {"tz.ini.unreadable", "tz.ini.unreadable.1", "tz.ini.unreadable.2"}) {
+    std::ofstream(path) << expected;
+    std::string error;
+    const fs::path aside = MoveSettingsAside(path, error);
+    EXPECT_EQ(aside.filename(), expected) << error;
+    EXPECT_FALSE(fs::exists(path));
+    std::ifstream in(aside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), expected);
+  }
+  fs::remove_all(folder);
+}
+
+#ifndef _WIN32
+// A settings file kept elsewhere and linked in stays where it is: the save
+// replaces the link's target (atomically there), and the link stays a link.
+TEST(Settings, SavingWritesThroughASymbolicLink) {
+  const fs::path folder = fs::path(HORAVEL_BINARY_DIR) / "settings-link-test";
+  fs::remove_all(folder);
+  fs::create_directories(folder / "elsewhere");
+  std::ofstream(folder / "elsewhere" / "real.ini") << "old";
+  fs::create_symlink("elsewhere/real.ini", folder / "tz.ini");
+  std::string error;
+  ASSERT_TRUE(Sample().Save(folder / "tz.ini", error)) << error;
+  EXPECT_TRUE(fs::is_symlink(folder / "tz.ini"));
+  const Settings saved = Settings::Load(folder / "elsewhere" / "real.ini");
+  EXPECT_EQ(saved.x, Sample().x);
+  EXPECT_EQ(saved.clocks.size(), Sample().clocks.size());
+  EXPECT_EQ(Settings::Load(folder / "tz.ini"), saved);
+  fs::remove_all(folder);
+}
+#endif
 
 }  // namespace
 }  // namespace horavel

@@ -269,21 +269,41 @@ TEST_F(StripWindowTest, SettingsAreSavedOnExitWithWhatTheStripDoesNotOwn) {
   EXPECT_EQ(saved.clocks[saved.home].Name, "Lima");
 }
 
-TEST_F(StripWindowTest, AnUnreadableSettingsFileIsNeverOverwritten) {
-  {
-    std::ofstream out(SettingsPath(), std::ios::binary);
-    out << "\x01\x02 not a settings file";
+// A settings file that cannot be read is moved aside (said once in a
+// balloon) and the strip starts with the defaults; an empty one holds
+// nothing to keep and is saved over.
+TEST_F(StripWindowTest, AnUnreadableSettingsFileIsMovedAsideAndAnEmptyOneSavedOver) {
+  for (const std::string& content : {std::string("\x01\x02 not a settings file"), std::string()}) {
+    SCOPED_TRACE(content.empty() ? "empty" : "unreadable");
+    std::filesystem::remove(SettingsPath().string() + ".unreadable");
+    {
+      std::ofstream out(SettingsPath(), std::ios::binary);
+      out << content;
+    }
+    window = std::make_unique<TMainWindow>(Folder());
+    QSignalSpy balloons(window.get(), &TMainWindow::BalloonShown);
+    // Without clocks the first show asks for a location; the user cancels.
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    cancel.start(10);
+    window->FormShow();
+    window->TrayIcon1->show();
+    window->ShowPendingNotice();
+    window->Exit1Click();
+    EXPECT_NE(ReadFile(SettingsPath()).find("[\0T\0Z\0]", 0, 8), std::string::npos);  // saved
+    const std::string aside = SettingsPath().string() + ".unreadable";
+    if (content.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(aside));
+      EXPECT_EQ(balloons.count(), 0);
+    } else {
+      EXPECT_EQ(ReadFile(aside), content);
+      ASSERT_EQ(balloons.count(), 1);
+      EXPECT_TRUE(balloons[0][1].toString().contains(QString::fromStdString(aside)));
+    }
+    window.reset();
   }
-  window = std::make_unique<TMainWindow>(Folder());
-  // Without clocks the first show asks for a location; the user cancels.
-  QTimer cancel;
-  QObject::connect(&cancel, &QTimer::timeout, [] {
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
-  });
-  cancel.start(10);
-  window->FormShow();
-  window->Exit1Click();
-  EXPECT_EQ(ReadFile(SettingsPath()), "\x01\x02 not a settings file");
 }
 
 TEST_F(StripWindowTest, AutoStartWritesAndRemovesTheEntry) {

@@ -5,8 +5,9 @@
 
 #include <QImage>
 #include <cstring>
-#include <fstream>
 #include <new>
+
+#include "engine/io/line_source.h"
 
 namespace horavel {
 
@@ -51,17 +52,16 @@ std::unique_ptr<BMPTexture> LoadPictureTexture(const QImage& picture, bool alpha
   }
 }
 
+// The Earth's picture is about 2 MB; a JPEG many times larger is refused
+// before anything is reserved for it.
+constexpr std::size_t kMaxJpegBytes = 256 << 20;
+
 std::unique_ptr<BMPTexture> LoadJpegTexture(const std::filesystem::path& file, bool alpha,
                                             std::string& error) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) {
-    error = "cannot open " + file.string();
-    return nullptr;
-  }
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(in.tellg()));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    error = "cannot read " + file.string();
+  std::string bytes;
+  ReadFailure failure;
+  if (!ReadWholeFile(file, kMaxJpegBytes, bytes, &failure)) {
+    error = failure == ReadFailure::TooLarge ? file.string() + " is too large" : "cannot open " + file.string();
     return nullptr;
   }
   tjhandle decoder = tjInitDecompress();
@@ -71,14 +71,14 @@ std::unique_ptr<BMPTexture> LoadJpegTexture(const std::filesystem::path& file, b
   }
   std::unique_ptr<BMPTexture> texture;
   int width = 0, height = 0, subsampling = 0, colorspace = 0;
-  if (tjDecompressHeader3(decoder, bytes.data(), static_cast<unsigned long>(bytes.size()), &width, &height,
+  if (tjDecompressHeader3(decoder, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()), &width, &height,
                           &subsampling, &colorspace) != 0) {
     error = file.string() + ": " + tjGetErrorStr2(decoder);
   } else {
     try {
       texture = EmptyTexture(width, height, alpha);
       // TJPF_RGBA fills the fourth byte with 255 when decoding.
-      if (tjDecompress2(decoder, bytes.data(), static_cast<unsigned long>(bytes.size()),
+      if (tjDecompress2(decoder, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()),
                         texture->Pixels.data(), width, 0, height, alpha ? TJPF_RGBA : TJPF_RGB,
                         TJFLAG_BOTTOMUP) != 0 &&
           tjGetErrorCode(decoder) == TJERR_FATAL) {
