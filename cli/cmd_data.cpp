@@ -82,6 +82,7 @@ nlohmann::json ZoneinfoJson(const std::filesystem::path& folder) {
                      {"folder", release->folder.string()},
                      {"seeded_from_system", release->seededFromSystem}};
   if (release->seededFromSystem) out["seed_source"] = release->seedSource;
+  if (!release->skipped.empty()) out["skipped"] = release->skipped;
   return out;
 }
 
@@ -90,7 +91,9 @@ std::string ZoneinfoText(const std::filesystem::path& folder) {
   if (!release) return "none (the program seeds one from " + std::string(kSystemTzdataZi) + ")";
   std::string text = release->version + " (" + release->folder.string();
   if (release->seededFromSystem) text += ", seeded from " + release->seedSource;
-  return text + ")";
+  text += ")";
+  for (const std::string& skipped : release->skipped) text += "\nzoneinfo skipped: " + skipped;
+  return text;
 }
 
 void Status(const Globals& globals, const DataOptions& options) {

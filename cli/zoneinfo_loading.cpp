@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 
 #include "app/datasets/zoneinfo_release.h"
 #include "app/files/atomic_file.h"
@@ -48,7 +49,10 @@ std::filesystem::path LoadZoneinfo(const Globals& globals, const ZoneinfoOptions
     folder = options.tzDir;
   } else {
     std::string error;
-    const auto found = ZoneinfoFolderFor(globals.DataFolder(), &error);
+    std::vector<std::string> skipped;
+    const auto found = ZoneinfoFolderFor(globals.DataFolder(), &error, &skipped);
+    for (const std::string& release : skipped)
+      std::cerr << "horavel-cli: skipped the broken zoneinfo release " << release << '\n';
     if (!found) throw Failure(error);
     folder = *found;
   }

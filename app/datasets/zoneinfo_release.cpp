@@ -1,9 +1,13 @@
 #include "app/datasets/zoneinfo_release.h"
 
+#include <algorithm>
+
 
 #include "app/files/atomic_file.h"
 #include "app/settings/data_folder.h"
 #include "engine/io/line_source.h"
+#include "engine/zoneinfo/zoneinfo_reader.h"
+#include "engine/zoneinfo/zoneinfo_tables.h"
 
 namespace horavel {
 
@@ -14,13 +18,7 @@ namespace {
 // Far above the largest file of a release (tzdata.zi: about 110 KB).
 constexpr std::size_t kMaxZoneinfoFileBytes = 16 << 20;
 
-bool IsPlainVersion(std::string_view version) {
-  if (version.empty() || version.size() > 16 || version[0] != '2') return false;
-  for (const char c : version) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
-  }
-  return true;
-}
+
 
 std::string ReadWhole(const fs::path& path) {
   std::string bytes;
@@ -30,16 +28,47 @@ std::string ReadWhole(const fs::path& path) {
 
 }  // namespace
 
-std::optional<fs::path> NewestZoneinfoFolder(const fs::path& dataFolder) {
+std::vector<fs::path> ZoneinfoFolders(const fs::path& dataFolder) {
   const fs::path tz = DataPaths{dataFolder}.TzFolder();
   std::error_code ec;
-  std::optional<fs::path> newest;
+  std::vector<fs::path> folders;
   for (fs::directory_iterator it(tz, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.empty() || name[0] != '2' || !it->is_directory(ec)) continue;
-    if (!newest || name > newest->filename().string()) newest = it->path();
+    std::error_code entryError;
+    if (IsReleaseName(it->path().filename().string()) && it->is_directory(entryError)) folders.push_back(it->path());
   }
-  return newest;
+  std::sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) {
+    return ReleaseNewer(a.filename().string(), b.filename().string());
+  });
+  return folders;
+}
+
+std::optional<fs::path> NewestZoneinfoFolder(const fs::path& dataFolder, std::vector<std::string>* skipped) {
+  for (const fs::path& folder : ZoneinfoFolders(dataFolder)) {
+    std::string reason;
+    if (ReleaseFilesComplete(folder, &reason)) return folder;
+    if (skipped) skipped->push_back("tz/" + folder.filename().string() + ": " + reason);
+  }
+  return std::nullopt;
+}
+
+std::string ZoneinfoReleaseProblem(const fs::path& versionFolder, const std::vector<std::string>& mustResolve) {
+  std::string reason;
+  if (!ReleaseFilesComplete(versionFolder, &reason)) return reason;
+  PrivateZoneinfo tables;
+  if (ReadZoneinfo(versionFolder) <= 0) return "it holds no zone";
+  if (const int dropped = ZoneinfoDroppedZoneLines(); dropped > 0) {
+    for (const KvLoadProblem& problem : ZoneinfoProblems()) {
+      // The first problem with a line is the one to show; the count says the rest.
+      if (problem.Line > 0)
+        return std::to_string(dropped) + " zone line(s) cannot be read, first " + problem.File + ":" +
+               std::to_string(problem.Line) + ": " + problem.What;
+    }
+    return std::to_string(dropped) + " zone line(s) cannot be read";
+  }
+  for (const std::string& zone : mustResolve) {
+    if (!FindZone(zone)) return "it lacks the zone " + zone;
+  }
+  return {};
 }
 
 std::string TzdataZiVersion(const fs::path& tzdataZi) {
@@ -51,7 +80,7 @@ std::string TzdataZiVersion(const fs::path& tzdataZi) {
     if (!line.starts_with(prefix)) continue;
     std::string version(line.substr(prefix.size()));
     while (!version.empty() && (version.back() == '\r' || version.back() == ' ')) version.pop_back();
-    return IsPlainVersion(version) ? version : std::string();
+    return IsReleaseName(version) ? version : std::string();
   }
   return {};
 }
@@ -77,8 +106,9 @@ ZoneinfoSeed SeedZoneinfoFromSystem(const fs::path& dataFolder, const fs::path& 
   return seed;
 }
 
-std::optional<fs::path> ZoneinfoFolderFor(const fs::path& dataFolder, std::string* error) {
-  if (auto newest = NewestZoneinfoFolder(dataFolder)) return newest;
+std::optional<fs::path> ZoneinfoFolderFor(const fs::path& dataFolder, std::string* error,
+                                          std::vector<std::string>* skipped) {
+  if (auto newest = NewestZoneinfoFolder(dataFolder, skipped)) return newest;
   const ZoneinfoSeed seed = SeedZoneinfoFromSystem(dataFolder);
   if (seed.seeded) return seed.folder;
   if (error)
@@ -86,10 +116,46 @@ std::optional<fs::path> ZoneinfoFolderFor(const fs::path& dataFolder, std::strin
   return std::nullopt;
 }
 
+std::optional<fs::path> ReadNewestZoneinfo(const fs::path& dataFolder, std::vector<std::string>& skipped,
+                                           std::string& error) {
+  std::optional<fs::path> fallback;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    for (const fs::path& folder : ZoneinfoFolders(dataFolder)) {
+      std::string reason;
+      if (!ReleaseFilesComplete(folder, &reason)) {
+        if (attempt == 0) skipped.push_back("tz/" + folder.filename().string() + ": " + reason);
+        continue;
+      }
+      if (!fallback) fallback = folder;
+      ReadZoneinfo(folder);
+      if (ZoneinfoDroppedZoneLines() == 0) return folder;
+      skipped.push_back("tz/" + folder.filename().string() + ": " + std::to_string(ZoneinfoDroppedZoneLines()) +
+                        " zone line(s) cannot be read");
+    }
+    if (fallback || attempt > 0) break;
+    // Nothing complete at all: seed from the system, then look again.
+    const ZoneinfoSeed seed = SeedZoneinfoFromSystem(dataFolder);
+    if (!seed.seeded) {
+      error = "no zoneinfo release in " + DataPaths{dataFolder}.TzFolder().string() + ": " + seed.error;
+      return std::nullopt;
+    }
+  }
+  if (!fallback) {
+    error = "no complete zoneinfo release in " + DataPaths{dataFolder}.TzFolder().string();
+    ClearZoneinfo();
+    return std::nullopt;
+  }
+  // None reads cleanly: the newest complete one is better than no zones.
+  ReadZoneinfo(*fallback);
+  return fallback;
+}
+
 std::optional<ZoneinfoRelease> CurrentZoneinfoRelease(const fs::path& dataFolder) {
-  const auto folder = NewestZoneinfoFolder(dataFolder);
+  std::vector<std::string> skipped;
+  const auto folder = NewestZoneinfoFolder(dataFolder, &skipped);
   if (!folder) return std::nullopt;
   ZoneinfoRelease release;
+  release.skipped = std::move(skipped);
   release.version = folder->filename().string();
   release.folder = *folder;
   std::string source = ReadWhole(*folder / kSeedMarkerName);

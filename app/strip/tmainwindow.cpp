@@ -161,11 +161,10 @@ bool TMainWindow::SaveSettings() {
 void TMainWindow::ReloadZoneinfo() {
   ClearZoneinfo();
   std::string error;
-  if (auto folder = ZoneinfoFolderFor(DataFolder.root, &error)) {
-    ReadZoneinfo(*folder);
-  } else if (!error.empty()) {
-    Warn("no zoneinfo: " + error);
-  }
+  std::vector<std::string> skipped;
+  const auto folder = ReadNewestZoneinfo(DataFolder.root, skipped, error);
+  for (const std::string& release : skipped) Warn("skipped the broken zoneinfo release " + release);
+  if (!folder) Warn("no zoneinfo: " + error);
   for (int i = 0; i < ClockCount; ++i) Clocks[i]->SkyYear = kSkyRecomputeAll;
 }
 

@@ -132,6 +132,12 @@ class SourceReader {
     state_.problems.push_back({state_.sourceFiles[fileIndex_], lineNumber_, std::move(what)});
   }
 
+  // A Zone or continuation line rejected: its zone answers wrongly, or not at all.
+  void ZoneProblem(std::string what) {
+    ++state_.droppedZoneLines;
+    Problem(std::move(what));
+  }
+
   void Dispatch(const Fields& fields) {
     switch (MatchKeyword(fields[0], {"Rule", "Zone", "Link"})) {
       case 0:
@@ -165,7 +171,7 @@ class SourceReader {
   void ZoneStart(const Fields& fields) {
     zone_ = nullptr;
     if (fields.count < 5) {
-      Problem("a Zone line needs at least 5 fields, found " + std::to_string(fields.count));
+      ZoneProblem("a Zone line needs at least 5 fields, found " + std::to_string(fields.count));
       expectContinuation_ = false;
       return;
     }
@@ -193,14 +199,14 @@ class SourceReader {
     // structure is kept even when this line is rejected.
     expectContinuation_ = n > 3;
     if (n < 3 || n > 7) {
-      Problem(n < 3 ? "a zone line needs GMTOFF, RULES and FORMAT" : "a zone line has too many fields");
+      ZoneProblem(n < 3 ? "a zone line needs GMTOFF, RULES and FORMAT" : "a zone line has too many fields");
       return;
     }
     KvZoneUntil line;
     line.SourceFile = fileIndex_;
     line.SourceLine = lineNumber_;
     const auto offset = ParseTimeField(fields[first], "");
-    if (!offset) return Problem("unreadable GMTOFF \"" + std::string(fields[first]) + "\"");
+    if (!offset) return ZoneProblem("unreadable GMTOFF \"" + std::string(fields[first]) + "\"");
     line.GmtOff = offset->Units;
     line.RulesName = fields[first + 1];
     line.Format = fields[first + 2];
@@ -212,7 +218,7 @@ class SourceReader {
     if (n > 3 && !ReadUntil(fields, first + 3, n - 3, line)) return;
     if (!zone_) return;
     if (!zone_->Lines.empty() && line.Until <= zone_->Lines.back().Until) {
-      return Problem("UNTIL is not later than the UNTIL of the line before");
+      return ZoneProblem("UNTIL is not later than the UNTIL of the line before");
     }
     zone_->Lines.push_back(std::move(line));
   }
@@ -220,14 +226,14 @@ class SourceReader {
   bool ReadUntil(const Fields& fields, std::size_t first, std::size_t count, KvZoneUntil& line) {
     const auto year = ParseFromYear(fields[first]);
     if (!year || *year == kYearMin || *year == kYearMax) {
-      Problem("unreadable UNTIL year \"" + std::string(fields[first]) + "\"");
+      ZoneProblem("unreadable UNTIL year \"" + std::string(fields[first]) + "\"");
       return false;
     }
     int month = 1;
     if (count >= 2) {
       const auto m = ParseMonth(fields[first + 1]);
       if (!m) {
-        Problem("unknown month \"" + std::string(fields[first + 1]) + "\"");
+        ZoneProblem("unknown month \"" + std::string(fields[first + 1]) + "\"");
         return false;
       }
       month = *m;
@@ -236,7 +242,7 @@ class SourceReader {
     if (count >= 3) {
       const auto d = ParseOnDay(fields[first + 2]);
       if (!d) {
-        Problem("unreadable UNTIL day \"" + std::string(fields[first + 2]) + "\"");
+        ZoneProblem("unreadable UNTIL day \"" + std::string(fields[first + 2]) + "\"");
         return false;
       }
       on = *d;
@@ -245,7 +251,7 @@ class SourceReader {
     if (count >= 4) {
       const auto t = ParseTimeField(fields[first + 3], "wsugz");
       if (!t) {
-        Problem("unreadable UNTIL time \"" + std::string(fields[first + 3]) + "\"");
+        ZoneProblem("unreadable UNTIL time \"" + std::string(fields[first + 3]) + "\"");
         return false;
       }
       time = *t;
@@ -654,6 +660,53 @@ void ReadZoneinfoText(std::string_view text, std::string_view fileName) {
 
 const std::vector<KvLoadProblem>& ZoneinfoProblems() {
   return State().problems;
+}
+
+int ZoneinfoDroppedZoneLines() {
+  return State().droppedZoneLines;
+}
+
+bool ReleaseFilesComplete(const std::filesystem::path& versionFolder, std::string* reason) {
+  const auto nonEmptyFile = [](const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > 0 && !ec;
+  };
+  std::error_code ec;
+  std::vector<std::string> missing;
+  bool anyRegionFile = false;
+  for (const std::string& name : ZoneinfoRegionFiles()) {
+    anyRegionFile |= std::filesystem::exists(versionFolder / name, ec);
+    if (!nonEmptyFile(versionFolder / name)) missing.push_back(name);
+  }
+  if (!anyRegionFile && nonEmptyFile(versionFolder / "tzdata.zi")) return true;
+  if (missing.empty()) return true;
+  if (reason) {
+    if (!anyRegionFile) {
+      *reason = "it holds neither the region files nor a tzdata.zi";
+    } else {
+      *reason = "missing or empty:";
+      for (const std::string& name : missing) *reason += " " + name;
+    }
+  }
+  return false;
+}
+
+bool IsReleaseName(std::string_view name) {
+  if (name.size() < 5 || name.size() > 16) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (i < 4 ? !(c >= '0' && c <= '9') : !(c >= 'a' && c <= 'z')) return false;
+  }
+  return true;
+}
+
+bool ReleaseNewer(std::string_view a, std::string_view b) {
+  const std::string_view yearA = a.substr(0, 4), yearB = b.substr(0, 4);
+  if (yearA != yearB) return yearA > yearB;
+  const std::string_view lettersA = a.substr(std::min<std::size_t>(4, a.size()));
+  const std::string_view lettersB = b.substr(std::min<std::size_t>(4, b.size()));
+  if (lettersA.size() != lettersB.size()) return lettersA.size() > lettersB.size();
+  return lettersA > lettersB;
 }
 
 const std::vector<std::string>& ZoneinfoSourceFiles() {

@@ -49,6 +49,22 @@ void ReadZoneinfoText(std::string_view text, std::string_view fileName);
 // 0). File is the name as read, e.g. "europe" or "tzdata.zi".
 const std::vector<KvLoadProblem>& ZoneinfoProblems();
 
+// The Zone and continuation lines rejected since the tables were last
+// cleared: each leaves its zone answering wrongly, or not at all, where a
+// rejected Rule line only loses one change.
+int ZoneinfoDroppedZoneLines();
+
+// Whether the folder holds a whole release: every region file a non-empty
+// regular file, or, without any region file, a non-empty "tzdata.zi". When
+// not, reason says what is missing.
+bool ReleaseFilesComplete(const std::filesystem::path& versionFolder, std::string* reason = nullptr);
+
+// A release's name: a year of four digits and lower-case letters ("2026c").
+bool IsReleaseName(std::string_view name);
+// Whether release a is newer than release b: by year, then by the letters
+// as the tz project counts them (a … z, then za, zb …: a longer run later).
+bool ReleaseNewer(std::string_view a, std::string_view b);
+
 // The names of the files read since the tables were last cleared (indexed by
 // KvZoneUntil::SourceFile).
 const std::vector<std::string>& ZoneinfoSourceFiles();

@@ -1,5 +1,6 @@
 #include "engine/zoneinfo/zoneinfo_tables.h"
 
+#include <memory>
 #include <unordered_map>
 
 #include "engine/zoneinfo/zone_cache.h"
@@ -10,12 +11,25 @@ namespace horavel {
 
 namespace zoneinfo_detail {
 
+namespace {
+thread_local ZoneinfoState* privateState = nullptr;
+}  // namespace
+
 ZoneinfoState& State() {
   static ZoneinfoState state;
-  return state;
+  return privateState ? *privateState : state;
 }
 
 }  // namespace zoneinfo_detail
+
+PrivateZoneinfo::PrivateZoneinfo()
+    : own_(std::make_unique<zoneinfo_detail::ZoneinfoState>()), previous_(zoneinfo_detail::privateState) {
+  zoneinfo_detail::privateState = own_.get();
+}
+
+PrivateZoneinfo::~PrivateZoneinfo() {
+  zoneinfo_detail::privateState = previous_;
+}
 
 using zoneinfo_detail::kMaxLinkHops;
 using zoneinfo_detail::State;
@@ -26,18 +40,10 @@ namespace {
 // ones, so that no line can make the reader loop over millions of years.
 constexpr int kLongestLoadedSpan = 400;
 
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
-
-// Every zone and link name mapped to its zone, so that the per-second
-// look-ups of every clock cost one hash instead of map and link walks.
-using NameIndex = std::unordered_map<std::string, KvZone*, NameHash, std::equal_to<>>;
+using zoneinfo_detail::NameIndex;
 
 NameIndex& Index() {
-  static NameIndex index;
-  return index;
+  return State().index;
 }
 
 KvZone* FollowLinks(std::string_view name) {
@@ -96,6 +102,7 @@ void ClearZoneinfo() {
   state.links.clear();
   state.problems.clear();
   state.sourceFiles.clear();
+  state.droppedZoneLines = 0;
   state.indexStale = true;
 }
 

@@ -114,6 +114,26 @@ const KvLinkTable& Links();
 // Frees every zone, rule and link (and every resolution cache with them).
 void ClearZoneinfo();
 
+namespace zoneinfo_detail {
+struct ZoneinfoState;
+}
+
+// While one lives, the readings and look-ups of the thread that made it use
+// tables of their own, apart from the process-wide ones: a release is tried
+// out on a worker thread without touching the tables the clocks use. The
+// tables die with it; nothing read through them may outlive it.
+class PrivateZoneinfo {
+ public:
+  PrivateZoneinfo();
+  ~PrivateZoneinfo();
+  PrivateZoneinfo(const PrivateZoneinfo&) = delete;
+  PrivateZoneinfo& operator=(const PrivateZoneinfo&) = delete;
+
+ private:
+  std::unique_ptr<zoneinfo_detail::ZoneinfoState> own_;
+  zoneinfo_detail::ZoneinfoState* previous_;
+};
+
 // The zone a name denotes: the zone of that name, else the zone reached by
 // following links (a cycle or a dangling link gives none).
 KvZone* FindZone(std::string_view name);

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/zoneinfo/zoneinfo_reader.h"
+#include "engine/zoneinfo/zoneinfo_tables.h"
+
 namespace horavel {
 namespace {
 
@@ -34,16 +37,61 @@ class ZoneinfoRelease : public ::testing::Test {
     return text.str();
   }
 
+  // A complete release: every region file, each with a zone of its own.
+  static void WriteRelease(const fs::path& folder, const std::string& abbreviation = "OK") {
+    for (const std::string& name : ZoneinfoRegionFiles())
+      Write(folder / name, "Zone Etc/" + name + " 1:00 - " + abbreviation + "\n");
+  }
+
   fs::path root_, systemZi_;
 };
 
-TEST_F(ZoneinfoRelease, NewestVersionFolderBySortedName) {
+// The newest complete release by the release order; newer folders that are
+// not complete are passed over and named, anything not named as a release is
+// no release at all.
+TEST_F(ZoneinfoRelease, NewestCompleteReleaseInReleaseOrder) {
   EXPECT_FALSE(NewestZoneinfoFolder(root_ / "data"));
-  for (const char* name : {"2024a", "2026c", "2025z", "kvp-folder", "1999a"})
-    fs::create_directories(root_ / "data" / "tz" / name);
-  Write(root_ / "data" / "tz" / "2030a", "a file, not a release");
-  Write(root_ / "data" / "tz" / "kvp", "Zone Etc/Mine 1 - M\n");
-  EXPECT_EQ(NewestZoneinfoFolder(root_ / "data"), root_ / "data" / "tz" / "2026c");
+  const fs::path tz = root_ / "data" / "tz";
+  for (const char* name : {"2024a", "2025z", "2025za", "1999a"}) WriteRelease(tz / name);
+  for (const char* name : {"2026C", "ZZZ", "20261a", "kvp-folder"}) WriteRelease(tz / name);  // not release names
+  fs::create_directories(tz / "2099a");                                                     // empty
+  WriteRelease(tz / "2098a");
+  Write(tz / "2098a" / "asia", "");  // one region file empty
+  Write(tz / "2030a", "a file, not a release");
+  Write(tz / "kvp", "Zone Etc/Mine 1 - M\n");
+  std::vector<std::string> skipped;
+  EXPECT_EQ(NewestZoneinfoFolder(root_ / "data", &skipped), tz / "2025za");
+  EXPECT_EQ(skipped, (std::vector<std::string>{"tz/2099a: it holds neither the region files nor a tzdata.zi",
+                                               "tz/2098a: missing or empty: asia"}));
+  std::vector<std::string> order;
+  for (const fs::path& folder : ZoneinfoFolders(root_ / "data")) order.push_back(folder.filename().string());
+  EXPECT_EQ(order, (std::vector<std::string>{"2099a", "2098a", "2025za", "2025z", "2024a", "1999a"}));
+}
+
+// A release with a Zone line that cannot be read is passed over for the
+// newest one that reads whole; the tables in use are never touched by a
+// check of another release.
+TEST_F(ZoneinfoRelease, BrokenReleasesArePassedOverAndCheckedApart) {
+  const fs::path tz = root_ / "data" / "tz";
+  WriteRelease(tz / "2024a", "GOOD");
+  WriteRelease(tz / "2025a");
+  Write(tz / "2025a" / "europe", "Zone Etc/europe 1:00 - OK 2000 Foo\n 2:00 - LATER\n");  // unknown month
+  std::vector<std::string> skipped;
+  std::string error;
+  EXPECT_EQ(ReadNewestZoneinfo(root_ / "data", skipped, error), tz / "2024a");
+  ASSERT_EQ(skipped.size(), 1u);
+  EXPECT_EQ(skipped[0], "tz/2025a: 1 zone line(s) cannot be read");
+  EXPECT_EQ(FindZone("Etc/asia")->Lines[0].Format, "GOOD");
+
+  EXPECT_EQ(ZoneinfoReleaseProblem(tz / "2024a", {"Etc/asia", "Etc/europe"}), "");
+  EXPECT_EQ(ZoneinfoReleaseProblem(tz / "2024a", {"Etc/Nowhere"}), "it lacks the zone Etc/Nowhere");
+  EXPECT_EQ(ZoneinfoReleaseProblem(tz / "2025a").rfind("1 zone line(s) cannot be read, first europe:1: ", 0), 0u);
+  fs::create_directories(tz / "2026a");
+  EXPECT_NE(ZoneinfoReleaseProblem(tz / "2026a"), "");
+  // The checks above read into tables of their own.
+  ASSERT_NE(FindZone("Etc/asia"), nullptr);
+  EXPECT_EQ(FindZone("Etc/asia")->Lines[0].Format, "GOOD");
+  ClearZoneinfo();
 }
 
 TEST_F(ZoneinfoRelease, SeedsOnlyAnEmptyDataFolder) {
@@ -62,7 +110,7 @@ TEST_F(ZoneinfoRelease, SeedsOnlyAnEmptyDataFolder) {
   EXPECT_FALSE(SeedZoneinfoFromSystem(root_ / "data", systemZi_).seeded);
   EXPECT_EQ(ZoneinfoFolderFor(root_ / "data"), root_ / "data" / "tz" / "2025b");
 
-  fs::create_directories(root_ / "data" / "tz" / "2026c");
+  WriteRelease(root_ / "data" / "tz" / "2026c");
   const auto installed = CurrentZoneinfoRelease(root_ / "data");
   EXPECT_EQ(installed->version, "2026c");
   EXPECT_FALSE(installed->seededFromSystem);

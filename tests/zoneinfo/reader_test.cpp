@@ -4,6 +4,7 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -492,6 +493,52 @@ TEST_F(ZoneinfoReader, FoldersAndPipesAmongTheFilesAreUnreadableFiles) {
 #endif
   }
   std::filesystem::remove_all(root);
+}
+
+TEST_F(ZoneinfoReader, ReleaseNamesAndTheirOrder) {
+  for (const char* name : {"2026c", "1996l", "2025za", "2099zzz"}) EXPECT_TRUE(IsReleaseName(name)) << name;
+  for (const char* name : {"", "2026", "2026C", "ZZZ", "20261a", "2026c.1", "2026-c", "tzdata2026c", "99a"})
+    EXPECT_FALSE(IsReleaseName(name)) << name;
+  const std::vector<std::string> newestFirst = {"2099a", "2026za", "2026z", "2026c", "2026a", "2025zz", "1999a"};
+  for (std::size_t i = 0; i < newestFirst.size(); ++i) {
+    for (std::size_t j = 0; j < newestFirst.size(); ++j)
+      EXPECT_EQ(ReleaseNewer(newestFirst[i], newestFirst[j]), i < j) << newestFirst[i] << " " << newestFirst[j];
+  }
+}
+
+// Only Zone and continuation lines that cannot be read are counted as
+// dropped: a skipped Rule line or an odd FORMAT loses no zone.
+TEST_F(ZoneinfoReader, DroppedZoneLinesAreCounted) {
+  const std::vector<std::pair<const char*, int>> cases = {
+      {"Zone Etc/A 1:00 - A\n", 0},
+      {"Rule R 2000 only - Foo 1 0 1 S\nZone Etc/A 1:00 R A%z%q\n", 0},
+      {"Zone Etc/A 1:00 - A 2000 Foo\n 2:00 - B\n", 1},
+      {"Zone Etc/A x - A\n", 1},
+      {"Zone Etc/A 1:00 -\n", 1},
+      {"Zone Etc/A 1:00 - A 2000\n 2:00 - B 1999\n 3:00 - C\n", 1},
+  };
+  for (const auto& [text, dropped] : cases) {
+    ClearZoneinfo();
+    ReadZoneinfoText(text, "europe");
+    EXPECT_EQ(ZoneinfoDroppedZoneLines(), dropped) << text;
+  }
+  ClearZoneinfo();
+  EXPECT_EQ(ZoneinfoDroppedZoneLines(), 0);
+}
+
+// A PrivateZoneinfo gives its thread tables of its own, for as long as it lives.
+TEST_F(ZoneinfoReader, PrivateTablesLeaveTheTablesInUseAlone) {
+  ReadZoneinfoText("Zone Etc/InUse 1:00 - USE\n", "europe");
+  {
+    PrivateZoneinfo tables;
+    EXPECT_EQ(FindZone("Etc/InUse"), nullptr);
+    ReadZoneinfoText("Zone Etc/Tried 2:00 - TRY\nZone Etc/InUse 3:00 - OTHER\n", "europe");
+    EXPECT_EQ(Zone("Etc/InUse").Lines[0].Format, "OTHER");
+    std::thread other([] { EXPECT_EQ(FindZone("Etc/Tried"), nullptr); });  // other threads see the tables in use
+    other.join();
+  }
+  EXPECT_EQ(FindZone("Etc/Tried"), nullptr);
+  EXPECT_EQ(Zone("Etc/InUse").Lines[0].Format, "USE");
 }
 
 TEST_F(ZoneinfoReader, WholeReleaseReadsWithoutProblems) {

@@ -306,6 +306,25 @@ class Seeding(unittest.TestCase):
         finally:
             shutil.rmtree(tmp)
 
+    def test_an_incomplete_newer_release_is_passed_over_and_named(self):
+        tmp = tempfile.mkdtemp(prefix="horavel-incomplete-")
+        try:
+            folder = os.path.join(tmp, "Quillon")
+            self.assertEqual(run("zone", "Etc/UTC", data_folder=folder).returncode, 0)  # seeded
+            os.makedirs(os.path.join(folder, "tz", "2099a"))
+            with open(os.path.join(folder, "tz", "2099a", "europe"), "w"):
+                pass
+            out = run("zone", "Asia/Kolkata", "2024-01-01T00:00:00Z", data_folder=folder)
+            self.assertEqual(out.returncode, 0, out.stderr)
+            self.assertIn(" abbr=IST ", out.stdout)
+            self.assertIn("skipped the broken zoneinfo release tz/2099a: missing or empty: etcetera", out.stderr)
+            status = json.loads(run("data", "status", "--json", data_folder=folder).stdout)["zoneinfo"]
+            self.assertNotEqual(status["version"], "2099a")
+            self.assertEqual(len(status["skipped"]), 1)
+            self.assertIn("zoneinfo skipped: tz/2099a", run("data", "status", data_folder=folder).stdout)
+        finally:
+            shutil.rmtree(tmp)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
