@@ -23,10 +23,13 @@ struct UpdateOptions {
 
 void Update(const Globals& globals, const UpdateOptions& options) {
   const DataPaths paths{globals.DataFolder()};
-  FtpConfig config = UpdateServer(Settings::Load(paths.Settings()));
+  const Settings settings = Settings::Load(paths.Settings());
+  FtpConfig config = UpdateServer(settings);
   if (!options.host.empty()) config.host = options.host;
   if (options.port != 0) config.port = options.port;
-  const TzCheckResult check = RunTzCheck(config, paths.TzFolder(), CheckOrigin::Dialog);
+  std::vector<std::string> clockZones;
+  for (const KvPlace& clock : settings.clocks) clockZones.push_back(clock.Zone);
+  const TzCheckResult check = RunTzCheck(config, paths.TzFolder(), CheckOrigin::Dialog, clockZones);
   std::cout << "result=" << check.result << '\n' << check.balloon << '\n';
   if (check.result >= 0) return;
   if (config.host.empty())

@@ -118,36 +118,41 @@ std::optional<fs::path> ZoneinfoFolderFor(const fs::path& dataFolder, std::strin
 
 std::optional<fs::path> ReadNewestZoneinfo(const fs::path& dataFolder, std::vector<std::string>& skipped,
                                            std::string& error) {
-  std::optional<fs::path> fallback;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    for (const fs::path& folder : ZoneinfoFolders(dataFolder)) {
-      std::string reason;
-      if (!ReleaseFilesComplete(folder, &reason)) {
-        if (attempt == 0) skipped.push_back("tz/" + folder.filename().string() + ": " + reason);
-        continue;
-      }
-      if (!fallback) fallback = folder;
-      ReadZoneinfo(folder);
-      if (ZoneinfoDroppedZoneLines() == 0) return folder;
-      skipped.push_back("tz/" + folder.filename().string() + ": " + std::to_string(ZoneinfoDroppedZoneLines()) +
-                        " zone line(s) cannot be read");
+  // Whether the folder reads whole (it stays in the tables when it does).
+  const auto readsWhole = [](const fs::path& folder) {
+    return ReadZoneinfo(folder) > 0 && ZoneinfoDroppedZoneLines() == 0;
+  };
+  std::optional<fs::path> newestComplete;
+  for (const fs::path& folder : ZoneinfoFolders(dataFolder)) {
+    std::string reason;
+    if (!ReleaseFilesComplete(folder, &reason)) {
+      skipped.push_back("tz/" + folder.filename().string() + ": " + reason);
+      continue;
     }
-    if (fallback || attempt > 0) break;
-    // Nothing complete at all: seed from the system, then look again.
-    const ZoneinfoSeed seed = SeedZoneinfoFromSystem(dataFolder);
-    if (!seed.seeded) {
-      error = "no zoneinfo release in " + DataPaths{dataFolder}.TzFolder().string() + ": " + seed.error;
-      return std::nullopt;
-    }
+    if (readsWhole(folder)) return folder;
+    if (!newestComplete) newestComplete = folder;
+    skipped.push_back("tz/" + folder.filename().string() + ": " + std::to_string(ZoneinfoDroppedZoneLines()) +
+                      " zone line(s) cannot be read");
   }
-  if (!fallback) {
-    error = "no complete zoneinfo release in " + DataPaths{dataFolder}.TzFolder().string();
+  if (!newestComplete) {
+    const ZoneinfoSeed seed = SeedZoneinfoFromSystem(dataFolder);
+    if (seed.seeded && readsWhole(seed.folder)) return seed.folder;
+    if (!seed.seeded) error = seed.error;
+  } else if (const fs::path system = fs::path(kSystemTzdataZi).parent_path();
+             fs::exists(kSystemTzdataZi) && readsWhole(system)) {
+    // Every release of the data folder is broken: the system's copy of the
+    // database is the last good one at hand.
+    return system;
+  }
+  if (!newestComplete) {
     ClearZoneinfo();
+    error = "no zoneinfo release in " + DataPaths{dataFolder}.TzFolder().string() + (error.empty() ? "" : ": ") +
+            error;
     return std::nullopt;
   }
-  // None reads cleanly: the newest complete one is better than no zones.
-  ReadZoneinfo(*fallback);
-  return fallback;
+  // Nothing reads whole: the newest complete release is better than no zones.
+  ReadZoneinfo(*newestComplete);
+  return newestComplete;
 }
 
 std::optional<ZoneinfoRelease> CurrentZoneinfoRelease(const fs::path& dataFolder) {

@@ -56,9 +56,10 @@ std::optional<std::filesystem::path> ZoneinfoFolderFor(const std::filesystem::pa
                                                        std::vector<std::string>* skipped = nullptr);
 
 // Reads into the tables the newest release that reads without a rejected
-// Zone line (seeding one when there is none); when none does, the newest
-// complete one. Returns the folder read; skipped says which newer ones were
-// passed over and why, error why nothing was read.
+// Zone line (seeding one when there is no complete release); when none
+// does, the system's tzdata.zi, else the newest complete release. Returns
+// the folder read; skipped says which newer ones were passed over and why,
+// error why nothing was read.
 std::optional<std::filesystem::path> ReadNewestZoneinfo(const std::filesystem::path& dataFolder,
                                                         std::vector<std::string>& skipped, std::string& error);
 

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "app/clock/tclock.h"
 #include "app/strip/tmainwindow.h"
 #include "ui/dialogs/kvupdatetzdlg.h"
 
@@ -30,12 +31,14 @@ void TMainWindow::TZDownloadTimerTimer(bool fromTimer) {
   if (fromTimer) TZDownloadTimer->setInterval(kUpdateCheckMs);
   // The window outlives every check: Shutdown waits for them before the
   // window goes, and a result posted after that is dropped with the window.
-  checks_.push_back(StartTzCheck(UpdateServer(settings_), DataFolder.TzFolder(),
-                                 fromTimer ? CheckOrigin::Timer : CheckOrigin::Dialog,
-                                 [this](const TzCheckResult& result) {
-                                   QMetaObject::invokeMethod(
-                                       this, [this, result] { FinishTzCheck(result); }, Qt::QueuedConnection);
-                                 }));
+  std::vector<std::string> clockZones;
+  for (int i = 0; i < ClockCount; ++i) clockZones.push_back(Clocks[i]->Zone);
+  checks_.push_back(StartTzCheck(
+      UpdateServer(settings_), DataFolder.TzFolder(), fromTimer ? CheckOrigin::Timer : CheckOrigin::Dialog,
+      [this](const TzCheckResult& result) {
+        QMetaObject::invokeMethod(this, [this, result] { FinishTzCheck(result); }, Qt::QueuedConnection);
+      },
+      std::move(clockZones)));
 }
 
 void TMainWindow::FinishTzCheck(const TzCheckResult& result) {

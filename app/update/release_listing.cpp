@@ -1,7 +1,6 @@
 #include "app/update/release_listing.h"
 
-#include <algorithm>
-#include <cctype>
+#include "engine/zoneinfo/zoneinfo_reader.h"
 
 namespace horavel {
 
@@ -9,12 +8,6 @@ namespace {
 
 constexpr std::string_view kPrefix = "tzdata";
 constexpr std::string_view kSuffix = ".tar.gz";
-
-bool LessIgnoringCase(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(),
-      [](unsigned char x, unsigned char y) { return std::tolower(x) < std::tolower(y); });
-}
 
 }  // namespace
 
@@ -30,21 +23,17 @@ std::string ReleaseVersion(std::string_view fileName) {
   }
   const std::string_view version =
       fileName.substr(kPrefix.size(), fileName.size() - kPrefix.size() - kSuffix.size());
-  const bool lettersAndDigits = std::all_of(version.begin(), version.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  });
-  return lettersAndDigits ? std::string(version) : std::string();
+  return IsReleaseName(version) ? std::string(version) : std::string();
 }
 
 std::string NewestReleaseArchive(const std::vector<std::string>& lines) {
-  std::vector<std::string> names;
+  std::string newest;
   for (const std::string& line : lines) {
     const std::string_view name = ListedFileName(line);
-    if (!ReleaseVersion(name).empty()) names.emplace_back(name);
+    const std::string version = ReleaseVersion(name);
+    if (!version.empty() && (newest.empty() || ReleaseNewer(version, ReleaseVersion(newest)))) newest = name;
   }
-  if (names.empty()) return {};
-  std::stable_sort(names.begin(), names.end(), LessIgnoringCase);
-  return names.back();
+  return newest;
 }
 
 }  // namespace horavel

@@ -15,12 +15,12 @@ std::string_view ListedFileName(std::string_view line);
 
 // The version of a release archive name, for example "2026c" of
 // "tzdata2026c.tar.gz"; empty unless the name has that form and the version
-// is letters and digits only. The version names a folder, so nothing else
-// (no "..", no separator) may pass.
+// is a release name (IsReleaseName: four digits and lower-case letters). The
+// version names a folder, so nothing else (no "..", no separator) may pass.
 std::string ReleaseVersion(std::string_view fileName);
 
-// The newest release archive among the lines: the last of the valid names in
-// ascending order ignoring letter case. Empty when there is none.
+// The newest release archive among the lines, in the release order
+// (ReleaseNewer). Empty when there is none.
 std::string NewestReleaseArchive(const std::vector<std::string>& lines);
 
 }  // namespace horavel

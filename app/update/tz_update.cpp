@@ -6,7 +6,9 @@
 #include "app/update/folder_lock.h"
 #include "app/update/release_listing.h"
 #include "app/update/tar_reader.h"
+#include "app/datasets/zoneinfo_release.h"
 #include "engine/zoneinfo/zoneinfo_reader.h"
+#include "engine/zoneinfo/zoneinfo_tables.h"
 
 namespace horavel {
 
@@ -42,6 +44,17 @@ std::string Unpack(const fs::path& archive, const fs::path& folder) {
   return {};
 }
 
+// The zones among names that the release knows (read in tables of their own).
+std::vector<std::string> ZonesKnownTo(const fs::path& release, const std::vector<std::string>& names) {
+  PrivateZoneinfo tables;
+  ReadZoneinfo(release);
+  std::vector<std::string> known;
+  for (const std::string& name : names) {
+    if (FindZone(name)) known.push_back(name);
+  }
+  return known;
+}
+
 TzDownload Failed(TzDownload download, std::string detail) {
   download.result = -1;
   download.detail = std::move(detail);
@@ -50,7 +63,8 @@ TzDownload Failed(TzDownload download, std::string detail) {
 
 }  // namespace
 
-TzDownload DownloadTzData(const FtpConfig& config, const fs::path& tzFolder) {
+TzDownload DownloadTzData(const FtpConfig& config, const fs::path& tzFolder,
+                          const std::vector<std::string>& clockZones) {
   TzDownload download;
   if (std::string problem = CheckFtpConfig(config); !problem.empty()) return Failed(download, problem);
 
@@ -67,10 +81,17 @@ TzDownload DownloadTzData(const FtpConfig& config, const fs::path& tzFolder) {
   FolderLock lock(tzFolder);
   if (!lock.Locked()) return Failed(download, "cannot lock " + tzFolder.string());
   RemoveUnfinishedDownloads(tzFolder);
-  const fs::path versionFolder = tzFolder / download.version;
-  if (fs::exists(fs::symlink_status(versionFolder, ec))) {
+  // Only a release newer than the newest complete one in use is fetched.
+  const auto inUse = NewestZoneinfoFolder(tzFolder.parent_path());
+  if (inUse && !ReleaseNewer(download.version, inUse->filename().string())) {
     download.result = 0;
     return download;
+  }
+  const fs::path versionFolder = tzFolder / download.version;
+  if (fs::exists(fs::symlink_status(versionFolder, ec))) {
+    // Not complete (else it would be in use): not installed, and in the way.
+    fs::remove_all(versionFolder, ec);
+    if (ec) return Failed(download, "cannot remove the incomplete " + versionFolder.string() + ": " + ec.message());
   }
 
   const fs::path unfinished = tzFolder / (kUnfinishedDownloadPrefix + download.version);
@@ -83,6 +104,13 @@ TzDownload DownloadTzData(const FtpConfig& config, const fs::path& tzFolder) {
     problem = error;
   } else {
     problem = Unpack(archive, unfinished);
+  }
+  if (problem.empty()) {
+    // The release must read whole, and know every clock's zone that the
+    // release in use knows, before it replaces that one.
+    const std::vector<std::string> mustResolve = inUse ? ZonesKnownTo(*inUse, clockZones) : clockZones;
+    if (std::string unusable = ZoneinfoReleaseProblem(unfinished, mustResolve); !unusable.empty())
+      problem = archiveName + " is not a usable release: " + unusable;
   }
   if (problem.empty()) {
     fs::rename(unfinished, versionFolder, ec);

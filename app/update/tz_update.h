@@ -11,21 +11,28 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/update/ftp_session.h"
 
 namespace horavel {
 
 struct TzDownload {
-  // 1: a new release was downloaded and unpacked; 0: the newest release on
-  // the server is already present; -1: no host is set, the server could not
-  // be reached or listed no release, or the download or unpacking failed.
+  // 1: a new release was downloaded, unpacked and found whole; 0: the newest
+  // release on the server is not newer than the newest complete one in use;
+  // -1: no host is set, the server could not be reached or listed no
+  // release, the download or unpacking failed, or the release is not usable
+  // (a region file missing or empty, a Zone line that cannot be read, a
+  // clock's zone gone), and it was removed again.
   int result = -1;
   std::string version;  // the server's newest release, when one was listed
   std::string detail;   // why the result is -1
 };
 
-TzDownload DownloadTzData(const FtpConfig& config, const std::filesystem::path& tzFolder);
+// clockZones: the zones of the clocks; a new release must know each of them
+// that the release in use knows, or it is not installed.
+TzDownload DownloadTzData(const FtpConfig& config, const std::filesystem::path& tzFolder,
+                          const std::vector<std::string>& clockZones = {});
 
 // The hidden folders of unfinished downloads start with this.
 inline constexpr const char* kUnfinishedDownloadPrefix = ".download-";

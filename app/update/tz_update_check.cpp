@@ -21,16 +21,18 @@ std::string UpdateBalloonText(int result, CheckOrigin origin) {
   }
 }
 
-TzCheckResult RunTzCheck(const FtpConfig& config, const std::filesystem::path& tzFolder, CheckOrigin origin) {
-  const TzDownload download = DownloadTzData(config, tzFolder);
+TzCheckResult RunTzCheck(const FtpConfig& config, const std::filesystem::path& tzFolder, CheckOrigin origin,
+                         const std::vector<std::string>& clockZones) {
+  const TzDownload download = DownloadTzData(config, tzFolder, clockZones);
   return {download.result, UpdateBalloonText(download.result, origin), download.version, download.detail};
 }
 
 std::future<TzCheckResult> StartTzCheck(FtpConfig config, std::filesystem::path tzFolder, CheckOrigin origin,
-                                        std::function<void(const TzCheckResult&)> done) {
+                                        std::function<void(const TzCheckResult&)> done,
+                                        std::vector<std::string> clockZones) {
   return std::async(std::launch::async, [config = std::move(config), tzFolder = std::move(tzFolder), origin,
-                                         done = std::move(done)] {
-    TzCheckResult result = RunTzCheck(config, tzFolder, origin);
+                                         done = std::move(done), clockZones = std::move(clockZones)] {
+    TzCheckResult result = RunTzCheck(config, tzFolder, origin, clockZones);
     if (done) done(result);
     return result;
   });

@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <vector>
 
 #include "app/settings/settings.h"
 #include "app/update/ftp_session.h"
@@ -34,12 +35,15 @@ FtpConfig UpdateServer(const Settings& settings);
 std::string UpdateBalloonText(int result, CheckOrigin origin);
 
 // Runs one check on the calling thread.
-TzCheckResult RunTzCheck(const FtpConfig& config, const std::filesystem::path& tzFolder, CheckOrigin origin);
+// Runs one check on the calling thread; clockZones as DownloadTzData.
+TzCheckResult RunTzCheck(const FtpConfig& config, const std::filesystem::path& tzFolder, CheckOrigin origin,
+                         const std::vector<std::string>& clockZones = {});
 
 // Runs one check on a new thread. done, when given, is called on that thread
 // with the result (a Qt caller posts it to its own thread); the future gives
 // the same result. Keep the future: its destructor waits for the check.
 std::future<TzCheckResult> StartTzCheck(FtpConfig config, std::filesystem::path tzFolder, CheckOrigin origin,
-                                        std::function<void(const TzCheckResult&)> done = {});
+                                        std::function<void(const TzCheckResult&)> done = {},
+                                        std::vector<std::string> clockZones = {});
 
 }  // namespace horavel

@@ -50,6 +50,49 @@ class Lifecycle(unittest.TestCase):
             self.assertIsNone(proc.poll(), "the program ended by itself")
             time.sleep(0.1)
 
+    def test_hostile_releases_never_stop_the_clocks(self):
+        """Releases that are empty, cut short, hold a folder or a pipe where a
+        file belongs, or lines the reader refuses: the program runs on the
+        newest release that reads whole (here none: the system's tzdata.zi),
+        and says what it skipped."""
+        tz = os.path.join(self.appdata.name, "Quillon", "tz")
+        regions = ["africa", "antarctica", "asia", "australasia", "europe", "northamerica", "southamerica",
+                   "etcetera"]
+
+        def release(name, europe):
+            folder = os.path.join(tz, name)
+            os.makedirs(folder)
+            for region in regions:
+                with open(os.path.join(folder, region), "w") as f:
+                    f.write("Zone Etc/%s 1:00 - X\n" % region)
+            europe(os.path.join(folder, "europe"))
+            return folder
+
+        def text(content):
+            def write(path):
+                with open(path, "w") as f:
+                    f.write(content)
+            return write
+
+        os.makedirs(os.path.join(tz, "2099a"))  # empty
+        release("2099b", text(""))  # a region file empty
+        release("2099c", lambda path: (os.remove(path), os.mkdir(path)))  # a folder in its place
+        release("2099d", lambda path: (os.remove(path), os.mkfifo(path)))  # a pipe in its place
+        release("2099e", text("Rule EU 1981 max spring Mar lastSun 1:00u 1:00 S\n"
+                              "Zone Europe/Paris 1:00 EU CE%sT 2000 Foo\n 1:00 - CET\n"))
+        os.mkfifo(os.path.join(tz, "kvp"))
+        proc = subprocess.Popen([PROGRAM], env=self.env, stdin=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                text=True)
+        self.procs.append(proc)
+        self.assert_running(proc, 3)
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(timeout=10), 0)
+        said = proc.stderr.read()
+        proc.stderr.close()
+        for name in ("2099a", "2099b", "2099c", "2099d", "2099e"):
+            self.assertIn("skipped the broken zoneinfo release tz/" + name, said)
+        self.assertNotIn("no zoneinfo", said)
+
     def test_sigterm_is_an_orderly_close(self):
         proc = self.start()
         self.assert_running(proc)

@@ -30,7 +30,7 @@ TEST(ReleaseListing, FileNameOfListingLines) {
   }
 }
 
-TEST(ReleaseListing, VersionIsLettersAndDigitsOnly) {
+TEST(ReleaseListing, VersionIsAReleaseName) {
   struct Case {
     const char* name;
     const char* version;  // "": not a release archive
@@ -47,6 +47,9 @@ TEST(ReleaseListing, VersionIsLettersAndDigitsOnly) {
       {"tzcode2026c.tar.gz", ""},
       {"tzdata2026c.tar.bz2", ""},
       {"tzdata2026 c.tar.gz", ""},
+      {"tzdataZZZ.tar.gz", ""},
+      {"tzdata2026C.tar.gz", ""},
+      {"tzdata20261a.tar.gz", ""},
       {"tzdata\xc3\xa9"
        "2026.tar.gz",
        ""},
@@ -57,18 +60,21 @@ TEST(ReleaseListing, VersionIsLettersAndDigitsOnly) {
   }
 }
 
-TEST(ReleaseListing, NewestIsLastIgnoringCase) {
+// Release names as the tz folder takes them (four digits, lower-case
+// letters), in the release order: za after z; anything else is no release.
+TEST(ReleaseListing, NewestInTheReleaseOrder) {
   const std::vector<std::string> lines = {
       "-rw-r--r-- 1 ftp ftp 1 Jan 01 2011 tzdata2011n.tar.gz",
       "-rw-r--r-- 1 ftp ftp 1 Jan 01 2011 tzdata2011m.tar.gz",
       "-rw-r--r-- 1 ftp ftp 1 Jan 01 2011 tzdata2011zz..tar.gz",  // not a release name: ignored
-      "-rw-r--r-- 1 ftp ftp 1 Jan 01 2011 tzdata2011M.tar.gz",
+      "-rw-r--r-- 1 ftp ftp 1 Jan 01 2011 tzdata2011Z.tar.gz",    // upper case: ignored
+      "-rw-r--r-- 1 ftp ftp 1 Jan 01 2011 tzdataZZZ.tar.gz",      // no year: ignored
       "-rw-r--r-- 1 ftp ftp 1 Jan 01 2011 README",
   };
   EXPECT_EQ(NewestReleaseArchive(lines), "tzdata2011n.tar.gz");
-  EXPECT_EQ(
-      NewestReleaseArchive({"-rw-r--r-- 1 ftp ftp 1 Jan 01 2011 tzdata2011N.tar.gz", "tzdata2011m.tar.gz"}),
-      "tzdata2011N.tar.gz");
+  EXPECT_EQ(NewestReleaseArchive({"tzdata2011z.tar.gz", "tzdata2011za.tar.gz", "tzdata2010zz.tar.gz"}),
+            "tzdata2011za.tar.gz");
+  EXPECT_EQ(NewestReleaseArchive({"tzdataZZZ.tar.gz", "tzdata2099a.tar.gz"}), "tzdata2099a.tar.gz");
   EXPECT_EQ(NewestReleaseArchive({"README", "tzdata-latest.tar.gz"}), "");
   EXPECT_EQ(NewestReleaseArchive({}), "");
 }

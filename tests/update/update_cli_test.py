@@ -202,20 +202,49 @@ class Update(unittest.TestCase):
     def test_bad_releases_are_not_installed(self):
         regions = {name: b"# region\n" for name in REGION_FILES}
         outside = os.path.join(self.tz, "escaped")
+        zones = {name: b"Zone Etc/%s 1:00 - ONE\n" % name.encode() for name in REGION_FILES}
         bad = {
-            "without region files": {"version": b"2030a\n"},
-            "with a name outside the folder": {**regions, "../escaped": b"x"},
+            "without region files": ({"version": b"2030a\n"}, "lacks the file"),
+            "with a name outside the folder": ({**regions, "../escaped": b"x"}, ""),
+            "with empty region files": ({name: b"" for name in REGION_FILES}, "missing or empty: "),
+            "without zones": (regions, "it holds no zone"),
+            "with a Zone line that cannot be read": (
+                {**zones, "europe": b"Zone Etc/europe 1:00 - ONE 2000 Foo\n 2:00 - TWO\n"},
+                "1 zone line(s) cannot be read, first europe:1: unknown month"),
+            "without a clock's zone": (zones, "lacks the zone America/Asuncion"),
         }
         self.install_2024a()
+        self.settings("CLOCKS", "1")
+        self.settings("ZONE0", "America/Asuncion")
         port = self.serve()
-        for label, members in bad.items():
+        for label, (members, detail) in bad.items():
             with self.subTest(label):
                 release_archive(os.path.join(self.pub, "tzdata2030a.tar.gz"), members)
                 out, _ = self.update(port)
                 self.assertResult(out, -1, NO_ACCESS)
+                self.assertIn(detail, out.stderr)
                 self.assertEqual(self.versions(), ["2024a"])
+                self.assertEqual([n for n in os.listdir(self.tz) if n.startswith(".download")], [])
                 self.assertFalse(os.path.exists(outside))
                 self.assertEqual(self.zone_in_use(), ("2024a", -14400))
+
+    def test_release_names_order_and_what_counts_as_installed(self):
+        self.install_2024a()
+        shutil.copy(os.path.join(ARCHIVES, "tzdata2026c.tar.gz"), os.path.join(self.pub, "tzdataZZZ.tar.gz"))
+        shutil.copy(os.path.join(ARCHIVES, "tzdata2026c.tar.gz"), os.path.join(self.pub, "tzdata2099a.tar.gz"))
+        os.makedirs(os.path.join(self.tz, "2099a"))  # empty: not installed
+        port = self.serve()
+        out, _ = self.update(port)
+        self.assertResult(out, 1, INSTALLED)
+        self.assertEqual(self.versions(), ["2024a", "2099a"])
+        self.assertEqual(self.zone_in_use(), ("2099a", -10800))
+        # Nothing newer than the release in use is listed any more.
+        for name in ("tzdataZZZ.tar.gz", "tzdata2099a.tar.gz"):
+            os.remove(os.path.join(self.pub, name))
+        self.publish("tzdata2026c.tar.gz")
+        out, _ = self.update(port)
+        self.assertResult(out, 0, NOTHING_NEW)
+        self.assertEqual(self.versions(), ["2024a", "2099a"])
 
     def test_no_host_reports_failure_at_once(self):
         out = subprocess.run([CLI, "--data-folder", self.data, "update"], capture_output=True, text=True, timeout=30)
