@@ -13,6 +13,7 @@ namespace {
 struct UntarOptions {
   std::string archive;
   std::string folder;
+  std::uint64_t maxMegabytes = kMaxUnpackedBytes >> 20;
 };
 
 void Untar(const UntarOptions& options) {
@@ -22,6 +23,7 @@ void Untar(const UntarOptions& options) {
     throw Failure("cannot create folder " + options.folder + ": " + ec.message());
   }
   TarOutput output;
+  output.maxBytes = options.maxMegabytes << 20;
   output.prefix = "horavel-cli";
   output.progress = [](std::string_view line) { std::cout << line << '\n'; };
   output.message = [](std::string_view line) {
@@ -41,6 +43,10 @@ void RegisterUntar(CLI::App& app, Globals&) {
   auto options = std::make_shared<UntarOptions>();
   untar->add_option("ARCHIVE", options->archive, "The archive (.tar.gz or plain .tar)")->required();
   untar->add_option("DIR", options->folder, "The folder to unpack into (created when missing)")->required();
+  untar->add_option("--max-size", options->maxMegabytes, "Stop when the archive unpacks to more than MB megabytes")
+      ->option_text("MB")
+      ->capture_default_str()
+      ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 20));
   untar->callback([options] { Untar(*options); });
 }
 

@@ -198,8 +198,9 @@ void TMainWindow::Shutdown() {
   SecondsTimer->stop();
   TZDownloadTimer->stop();
   SaveSettings();
-  // A running check is waited for: it writes only into its own hidden folder
-  // and ends within its time-outs.
+  // A running check is cancelled and waited for: it writes only into its own
+  // hidden folder, and ends within a second of the cancel.
+  cancelChecks_->store(true);
   checks_.clear();
   if (TrayIcon1) TrayIcon1->hide();
   for (int i = ClockCount - 1; i >= 0; --i) {

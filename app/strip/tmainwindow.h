@@ -13,7 +13,9 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <atomic>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -232,6 +234,8 @@ class TMainWindow : public QWidget {
   WindowShape* shape_;
   StripPainter painter_;
   std::vector<std::future<TzCheckResult>> checks_;
+  // Set at shutdown: a running check ends within a second.
+  std::shared_ptr<std::atomic<bool>> cancelChecks_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace horavel

@@ -38,7 +38,7 @@ void TMainWindow::TZDownloadTimerTimer(bool fromTimer) {
       [this](const TzCheckResult& result) {
         QMetaObject::invokeMethod(this, [this, result] { FinishTzCheck(result); }, Qt::QueuedConnection);
       },
-      std::move(clockZones)));
+      std::move(clockZones), cancelChecks_));
 }
 
 void TMainWindow::FinishTzCheck(const TzCheckResult& result) {

@@ -4,15 +4,20 @@
 // holder ends, even by a crash.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 
 namespace horavel {
 
 class FolderLock {
  public:
-  // Waits until the lock is free. Locked() is false when the lock file
-  // cannot be opened.
-  explicit FolderLock(const std::filesystem::path& folder);
+  // Waits until the lock is free, but not past deadline, nor once cancel
+  // turns true. Locked() is false when the lock file cannot be opened or the
+  // wait ended first.
+  explicit FolderLock(const std::filesystem::path& folder,
+                      std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max(),
+                      const std::atomic<bool>* cancel = nullptr);
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;

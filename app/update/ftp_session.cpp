@@ -59,10 +59,14 @@ std::string CheckFtpConfig(const FtpConfig& config) {
   return {};
 }
 
-FtpSession::FtpSession(const FtpConfig& config)
-    : config_(config), curl_(GlobalInit() ? curl_easy_init() : nullptr) {
+FtpSession::FtpSession(const FtpConfig& config, TransferLimits limits)
+    : config_(config), limits_(limits), curl_(GlobalInit() ? curl_easy_init() : nullptr) {
   if (!curl_) return;
   CURL* curl = Handle(curl_);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &FtpSession::Progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBytes));
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // time-outs without signals, on any thread
   curl_easy_setopt(curl, CURLOPT_IPRESOLVE, CURL_IPRESOLVE_V4);
@@ -77,18 +81,42 @@ FtpSession::FtpSession(const FtpConfig& config)
 }
 
 FtpSession::~FtpSession() {
-  if (curl_) curl_easy_cleanup(Handle(curl_));  // sends QUIT
+  if (!curl_) return;
+  // QUIT waits for the server's reply: briefly when the session was cut short.
+  if (!stopped_.empty()) curl_easy_setopt(Handle(curl_), CURLOPT_SERVER_RESPONSE_TIMEOUT, 1L);
+  curl_easy_cleanup(Handle(curl_));
+}
+
+int FtpSession::Progress(void* session, std::int64_t, std::int64_t received, std::int64_t, std::int64_t) {
+  auto& self = *static_cast<FtpSession*>(session);
+  if (self.limits_.cancel && self.limits_.cancel->load()) {
+    self.stopped_ = "cancelled";
+  } else if (std::chrono::steady_clock::now() > self.limits_.deadline) {
+    self.stopped_ = "the check took longer than " + std::to_string(kCheckDeadline.count()) + " seconds";
+  } else if (static_cast<std::uint64_t>(received) > self.limits_.maxBytes) {
+    self.stopped_ = "more than " + std::to_string(self.limits_.maxBytes >> 20) + " MB: not a release";
+  }
+  return self.stopped_.empty() ? 0 : 1;
 }
 
 bool FtpSession::Perform(const std::string& url, std::string& error) {
   CURL* curl = Handle(curl_);
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limits_.deadline -
+                                                                          std::chrono::steady_clock::now());
+  if (!stopped_.empty() || left.count() <= 0) {
+    error = url + ": " + (stopped_.empty() ? "the check took too long" : stopped_);
+    return false;
+  }
   char message[CURL_ERROR_SIZE] = "";
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));  // the deadline, as a backstop
   const CURLcode code = curl_easy_perform(curl);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
   if (code == CURLE_OK) return true;
-  error = url + ": " + (*message ? message : curl_easy_strerror(code));
+  if (code == CURLE_FILESIZE_EXCEEDED)
+    stopped_ = "more than " + std::to_string(limits_.maxBytes >> 20) + " MB: not a release";
+  error = url + ": " + (!stopped_.empty() ? stopped_ : *message ? message : curl_easy_strerror(code));
   return false;
 }
 

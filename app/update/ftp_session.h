@@ -1,10 +1,14 @@
 // One anonymous FTP session over libcurl: IPv4, passive mode, binary
 // transfers, 15-second time-outs for connecting, for each server reply and
-// for a stalled transfer. The listing and the download share one connection,
+// for a stalled transfer, an overall deadline, a bound on the bytes of one
+// transfer, and a flag that cancels it. The listing and the download share one connection,
 // which is closed (QUIT) when the session ends. Safe to use off the
 // user-interface thread; one session belongs to one thread.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,9 +22,21 @@ struct FtpConfig {
   std::string password = "anonymous@";  // the customary anonymous password
 };
 
+// A release archive is about 450 KB; far more is no release.
+inline constexpr std::uint64_t kMaxArchiveBytes = 16u << 20;
+// One check, listing and download together, ends within this.
+inline constexpr std::chrono::seconds kCheckDeadline{120};
+
+// What ends a session's transfers early, whatever the server does.
+struct TransferLimits {
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kCheckDeadline;
+  std::uint64_t maxBytes = kMaxArchiveBytes;  // of one transfer
+  const std::atomic<bool>* cancel = nullptr;  // when it turns true, the transfer ends within a second
+};
+
 class FtpSession {
  public:
-  explicit FtpSession(const FtpConfig& config);
+  explicit FtpSession(const FtpConfig& config, TransferLimits limits = {});
   ~FtpSession();
   FtpSession(const FtpSession&) = delete;
   FtpSession& operator=(const FtpSession&) = delete;
@@ -34,8 +50,11 @@ class FtpSession {
 
  private:
   bool Perform(const std::string& url, std::string& error);
+  static int Progress(void* session, std::int64_t, std::int64_t received, std::int64_t, std::int64_t);
 
   FtpConfig config_;
+  TransferLimits limits_;
+  std::string stopped_;  // why Progress ended the transfer
   void* curl_;  // CURL*, kept out of this header
 };
 

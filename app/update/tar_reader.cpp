@@ -87,10 +87,17 @@ class Extractor {
   TarResult Run() {
     char block[kBlock];
     bool expectHeader = true;
+    std::uint64_t unpacked = 0;
     while (result_.error.empty()) {
       const int got = gzread(file_, block, kBlock);
       if (got < 0) {
         Fail(ReadError());
+        break;
+      }
+      // Bounded as it unpacks: a small archive may unpack to gigabytes.
+      unpacked += static_cast<std::uint64_t>(got);
+      if (unpacked > output_.maxBytes) {
+        Fail("unpacks to more than " + std::to_string(output_.maxBytes >> 20) + " MB");
         break;
       }
       const bool broken = got != kBlock;

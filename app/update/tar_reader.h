@@ -21,8 +21,14 @@
 
 namespace horavel {
 
-// Where the reader's lines go. Unset functions drop their lines.
+// A release unpacks to about 3 MB; far more is no release.
+inline constexpr std::uint64_t kMaxUnpackedBytes = 64u << 20;
+
+// Where the reader's lines go (unset functions drop their lines), and how
+// much it may unpack: beyond maxBytes of tar data it stops with an error,
+// and the files of the entry it was unpacking are removed.
 struct TarOutput {
+  std::uint64_t maxBytes = kMaxUnpackedBytes;
   std::string prefix = "untar";                         // of every message
   std::function<void(std::string_view line)> progress;  // "Extracting NAME"
   std::function<void(std::string_view line)> message;   // "untar: Couldn't create NAME", ...

@@ -64,11 +64,13 @@ TzDownload Failed(TzDownload download, std::string detail) {
 }  // namespace
 
 TzDownload DownloadTzData(const FtpConfig& config, const fs::path& tzFolder,
-                          const std::vector<std::string>& clockZones) {
+                          const std::vector<std::string>& clockZones, const std::atomic<bool>* cancel) {
   TzDownload download;
   if (std::string problem = CheckFtpConfig(config); !problem.empty()) return Failed(download, problem);
 
-  FtpSession session(config);
+  TransferLimits limits;
+  limits.cancel = cancel;
+  FtpSession session(config, limits);
   std::vector<std::string> lines;
   std::string error;
   if (!session.List(lines, error)) return Failed(download, error);
@@ -78,8 +80,8 @@ TzDownload DownloadTzData(const FtpConfig& config, const fs::path& tzFolder,
 
   std::error_code ec;
   fs::create_directories(tzFolder, ec);
-  FolderLock lock(tzFolder);
-  if (!lock.Locked()) return Failed(download, "cannot lock " + tzFolder.string());
+  FolderLock lock(tzFolder, limits.deadline, cancel);
+  if (!lock.Locked()) return Failed(download, "cannot lock " + tzFolder.string() + " in time");
   RemoveUnfinishedDownloads(tzFolder);
   // Only a release newer than the newest complete one in use is fetched.
   const auto inUse = NewestZoneinfoFolder(tzFolder.parent_path());

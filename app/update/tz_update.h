@@ -9,6 +9,7 @@
 // off the user-interface thread; checks on one tz folder take turns.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,9 +31,11 @@ struct TzDownload {
 };
 
 // clockZones: the zones of the clocks; a new release must know each of them
-// that the release in use knows, or it is not installed.
+// that the release in use knows, or it is not installed. The whole check
+// ends within kCheckDeadline, and within a second of cancel turning true.
 TzDownload DownloadTzData(const FtpConfig& config, const std::filesystem::path& tzFolder,
-                          const std::vector<std::string>& clockZones = {});
+                          const std::vector<std::string>& clockZones = {},
+                          const std::atomic<bool>* cancel = nullptr);
 
 // The hidden folders of unfinished downloads start with this.
 inline constexpr const char* kUnfinishedDownloadPrefix = ".download-";

@@ -22,17 +22,19 @@ std::string UpdateBalloonText(int result, CheckOrigin origin) {
 }
 
 TzCheckResult RunTzCheck(const FtpConfig& config, const std::filesystem::path& tzFolder, CheckOrigin origin,
-                         const std::vector<std::string>& clockZones) {
-  const TzDownload download = DownloadTzData(config, tzFolder, clockZones);
+                         const std::vector<std::string>& clockZones, const std::atomic<bool>* cancel) {
+  const TzDownload download = DownloadTzData(config, tzFolder, clockZones, cancel);
   return {download.result, UpdateBalloonText(download.result, origin), download.version, download.detail};
 }
 
 std::future<TzCheckResult> StartTzCheck(FtpConfig config, std::filesystem::path tzFolder, CheckOrigin origin,
                                         std::function<void(const TzCheckResult&)> done,
-                                        std::vector<std::string> clockZones) {
+                                        std::vector<std::string> clockZones,
+                                        std::shared_ptr<const std::atomic<bool>> cancel) {
   return std::async(std::launch::async, [config = std::move(config), tzFolder = std::move(tzFolder), origin,
-                                         done = std::move(done), clockZones = std::move(clockZones)] {
-    TzCheckResult result = RunTzCheck(config, tzFolder, origin, clockZones);
+                                         done = std::move(done), clockZones = std::move(clockZones),
+                                         cancel = std::move(cancel)] {
+    TzCheckResult result = RunTzCheck(config, tzFolder, origin, clockZones, cancel.get());
     if (done) done(result);
     return result;
   });

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <filesystem>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <future>
 #include <string>
 #include <vector>
@@ -35,15 +37,17 @@ FtpConfig UpdateServer(const Settings& settings);
 std::string UpdateBalloonText(int result, CheckOrigin origin);
 
 // Runs one check on the calling thread.
-// Runs one check on the calling thread; clockZones as DownloadTzData.
+// Runs one check on the calling thread; clockZones and cancel as DownloadTzData.
 TzCheckResult RunTzCheck(const FtpConfig& config, const std::filesystem::path& tzFolder, CheckOrigin origin,
-                         const std::vector<std::string>& clockZones = {});
+                         const std::vector<std::string>& clockZones = {},
+                         const std::atomic<bool>* cancel = nullptr);
 
 // Runs one check on a new thread. done, when given, is called on that thread
 // with the result (a Qt caller posts it to its own thread); the future gives
 // the same result. Keep the future: its destructor waits for the check.
 std::future<TzCheckResult> StartTzCheck(FtpConfig config, std::filesystem::path tzFolder, CheckOrigin origin,
                                         std::function<void(const TzCheckResult&)> done = {},
-                                        std::vector<std::string> clockZones = {});
+                                        std::vector<std::string> clockZones = {},
+                                        std::shared_ptr<const std::atomic<bool>> cancel = {});
 
 }  // namespace horavel

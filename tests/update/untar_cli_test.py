@@ -203,6 +203,19 @@ class Untar(unittest.TestCase):
         self.assertEqual(out.returncode, 0, out.stderr)
         self.assertEqual(out.stdout, "Extracting only\n")
 
+    def test_an_archive_that_unpacks_to_too_much_stops_at_the_bound(self):
+        # 65 MB of zeros: about 65 KB once compressed.
+        bomb = self.write_gz("bomb.tar.gz", tar_bytes([member("zeros", bytes(65 << 20))]))
+        self.assertLess(os.path.getsize(bomb), 1 << 20)
+        out = untar(bomb, self.path("out"))
+        self.assertEqual(out.returncode, 1)
+        self.assertIn("unpacks to more than 64 MB", out.stderr)
+        self.assertEqual(os.listdir(self.path("out")), [])  # the cut file is removed
+        out = subprocess.run([CLI, "untar", bomb, self.path("raised"), "--max-size", "100"], capture_output=True,
+                             text=True, stdin=subprocess.DEVNULL, timeout=120)
+        self.assertEqual(out.returncode, 0, out.stderr)
+        self.assertEqual(os.path.getsize(self.path("raised", "zeros")), 65 << 20)
+
     def test_missing_archive_is_a_clear_error(self):
         out = untar(self.path("nowhere.tar.gz"), self.path("dest"))
         self.assertEqual(out.returncode, 1)

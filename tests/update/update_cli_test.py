@@ -228,6 +228,17 @@ class Update(unittest.TestCase):
                 self.assertFalse(os.path.exists(outside))
                 self.assertEqual(self.zone_in_use(), ("2024a", -14400))
 
+    def test_an_archive_larger_than_a_release_is_refused(self):
+        self.install_2024a()
+        with open(os.path.join(self.pub, "tzdata2030a.tar.gz"), "wb") as f:
+            f.write(os.urandom(17 << 20))
+        port = self.serve()
+        out, _ = self.update(port)
+        self.assertResult(out, -1, NO_ACCESS)
+        self.assertIn("more than 16 MB: not a release", out.stderr)
+        self.assertEqual(self.versions(), ["2024a"])
+        self.assertEqual([n for n in os.listdir(self.tz) if n.startswith(".download")], [])
+
     def test_release_names_order_and_what_counts_as_installed(self):
         self.install_2024a()
         shutil.copy(os.path.join(ARCHIVES, "tzdata2026c.tar.gz"), os.path.join(self.pub, "tzdataZZZ.tar.gz"))
