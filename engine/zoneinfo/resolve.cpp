@@ -48,6 +48,7 @@ KvRule* LineRule(KvZoneUntil& line) {
     const auto found = rules.find(line.RulesName);
     line.Rule = found == rules.end() ? nullptr : &found->second;
     line.RuleLookedUp = true;
+    if (line.Rule) ExpandFiniteLines(*line.Rule);
   }
   return line.Rule;
 }

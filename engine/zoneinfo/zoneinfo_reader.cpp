@@ -299,7 +299,9 @@ class SourceReader {
     }
     const KvRuleAt* line = at.get();
     rule_->Lines.push_back(std::move(at));
-    if (line->ExpandsOnDemand()) return;
+    // A rule already in use takes its new line's instants now; the others
+    // make theirs when a zone first uses them.
+    if (!rule_->FiniteLinesExpanded || line->ExpandsOnDemand()) return;
     for (int year = line->From; year <= line->To; ++year) {
       rule_->Transitions.emplace_hint(rule_->Transitions.end(), line->InstantIn(year), line);
     }

@@ -106,6 +106,16 @@ void ClearZoneinfo() {
   state.indexStale = true;
 }
 
+void ExpandFiniteLines(KvRule& rule) {
+  if (rule.FiniteLinesExpanded) return;
+  rule.FiniteLinesExpanded = true;
+  for (const auto& line : rule.Lines) {
+    if (line->ExpandsOnDemand()) continue;
+    for (int year = line->From; year <= line->To; ++year)
+      rule.Transitions.emplace_hint(rule.Transitions.end(), line->InstantIn(year), line.get());
+  }
+}
+
 KvZone* FindZone(std::string_view name) {
   if (State().indexStale) RebuildIndex();
   const NameIndex& index = Index();

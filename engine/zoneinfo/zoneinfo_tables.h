@@ -70,6 +70,10 @@ struct KvRule {
   // The change instants (local, as written) made so far, each mapped to its
   // line. At most one entry per instant: the first one made stays.
   std::map<KvTime, const KvRuleAt*> Transitions;
+  // Whether the instants of the finite lines (those that do not expand on
+  // demand) are in Transitions: they are made when a zone first uses the
+  // rule, so that rules no zone uses cost nothing.
+  bool FiniteLinesExpanded = false;
   // Year ranges already passed to ExpandOpenLines, disjoint and sorted.
   std::vector<std::pair<int, int>> ExpandedYears;
 };
@@ -113,6 +117,9 @@ const KvLinkTable& Links();
 
 // Frees every zone, rule and link (and every resolution cache with them).
 void ClearZoneinfo();
+
+// Makes the instants of the rule's finite lines, in reading order, once.
+void ExpandFiniteLines(KvRule& rule);
 
 namespace zoneinfo_detail {
 struct ZoneinfoState;

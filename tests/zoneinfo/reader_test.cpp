@@ -66,14 +66,30 @@ TEST_F(ZoneinfoReader, ZoneLinesAndUntils) {
   EXPECT_EQ(london.Lines[1].UntilType, 'u');
 }
 
-TEST_F(ZoneinfoReader, FiniteRulesExpandAtLoadOpenOnesOnDemand) {
+// A rule makes its instants when a zone first uses it: finite lines all at
+// once, open ones for the years around each query. A rule no zone uses costs
+// nothing, however many years its lines span.
+TEST_F(ZoneinfoReader, RulesExpandWhenFirstUsed) {
   ReadZoneinfoText(kNewYork, "northamerica");
+  std::string unused;
+  for (int i = 0; i < 2000; ++i) unused += "Rule Unused 1600 1999 - Mar 1 0 1 S\n";
+  ReadZoneinfoText(unused, "asia");
   const KvRule& us = Rules().at("US");
   ASSERT_EQ(us.Lines.size(), 3u);
-  EXPECT_EQ(us.Transitions.size(), 40u);  // 1967..2006, one a year
+  EXPECT_TRUE(us.Transitions.empty());
+  KvZoneTime state;
+  ASSERT_TRUE(ResolveZoneTime(state, "America/New_York", KvTime::FromDate(2024, 7, 1.0), 0.0));
+  EXPECT_EQ(state.Abbreviation, std::string("EDT"));
+  const auto finite = us.Transitions.lower_bound(KvTime::FromDate(2007, 1, 1.0));
+  EXPECT_EQ(std::distance(us.Transitions.begin(), finite), 40);  // 1967..2006, one a year
   EXPECT_EQ(us.Transitions.begin()->first, KvTime::FromDateTime(1967, 10, 29, 2, 0, 0, 0));
+  EXPECT_LT(us.Transitions.size(), 60u);  // the open lines only around 2024
   EXPECT_EQ(us.Lines[1]->To, kYearMax);
   EXPECT_EQ(us.Lines[2]->Letters, "S");
+  EXPECT_TRUE(Rules().at("Unused").Transitions.empty());
+  // A line read into a rule in use takes its instants at once.
+  ReadZoneinfoText("Rule US 1950 only - Jan 1 0 0 S\n", "northamerica");
+  EXPECT_EQ(std::distance(us.Transitions.begin(), us.Transitions.lower_bound(KvTime::FromDate(2007, 1, 1.0))), 41);
 }
 
 // The compact one-file form: one-letter keywords, abbreviated months,
