@@ -1,5 +1,6 @@
 // Horavel: a strip of analogue world clocks.
 #include <QApplication>
+#include <QDialog>
 #include <QSessionManager>
 #include <cstdio>
 #include <cstdlib>
@@ -58,13 +59,24 @@ int main(int argc, char** argv) {
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                    [&window](QSessionManager&) { window.SaveSettings(); });
   QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] { window.Shutdown(); });
-  horavel::UnixSignalWatcher signalWatcher([&window] { window.Exit1Click(); });
+  horavel::UnixSignalWatcher signalWatcher([&window] {
+    // A modal dialog (the first run's location dialog) runs an event loop
+    // of its own, which would hold the end back: it is cancelled first.
+    for (int i = 0; i < 8; ++i) {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog) break;
+      dialog->reject();
+    }
+    window.Exit1Click();
+  });
 
   g_window = &window;
   std::atexit(SaveSettingsAtExit);
 
   window.FormShow();
-  const int status = app.exec();
+  // A signal during the first show (in its location dialog) has ended the
+  // program already.
+  const int status = window.HasShutDown() ? 0 : app.exec();
   g_window = nullptr;
   return status;
 }

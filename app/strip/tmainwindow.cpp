@@ -177,6 +177,7 @@ void TMainWindow::FormShow() {
     FirstShow = false;
   } else {
     AddNewClock();
+    if (shutDown_) return;  // ended from the dialog (a signal)
     if (ClockCount == 0) {
       Warn("no clock locations in " + DataFolder.Settings().string() +
            " yet; add them with horavel-cli settings set CLOCKS, ZONE0, LAT0, LNG0 and NAME0");

@@ -60,6 +60,16 @@ class FirstRun(unittest.TestCase):
         self.assertLess(time.monotonic() - cancelled, 3.0)
         self.assertIn("CLOCKS=0", settings(self.folder))
 
+    def test_sigterm_in_the_dialog_ends_within_a_second_and_saves(self):
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Add Clock Location$"],
+                               capture_output=True, text=True, timeout=30)
+        self.assertEqual(found.returncode, 0, "the location dialog did not open")
+        self.proc.send_signal(signal.SIGTERM)
+        signalled = time.monotonic()
+        self.assertEqual(self.proc.wait(timeout=10), 0)
+        self.assertLess(time.monotonic() - signalled, 1.5)  # a second, with room for a loaded machine
+        self.assertIn("CLOCKS=0", settings(self.folder))
+
     @unittest.skipUnless(HAVE_PLACES, "the shared GeoNames files are not present")
     def test_ok_starts_the_strip_at_the_largest_place_of_the_users_country(self):
         self.answer_dialog("Return")
