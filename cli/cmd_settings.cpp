@@ -17,6 +17,7 @@ struct SettingsOptions {
   std::string file;  // empty: the data folder's tz.ini
   std::string key;
   std::string value;
+  bool force = false;  // set even while the strip runs on the data folder
 };
 
 std::filesystem::path SettingsPath(const Globals& globals, const SettingsOptions& options) {
@@ -85,6 +86,15 @@ void Show(const Globals& globals, const SettingsOptions& options) {
 
 void Set(const Globals& globals, const SettingsOptions& options) {
   const auto path = SettingsPath(globals, options);
+  // The running strip writes its own settings over the file when it ends.
+  std::error_code ec;
+  const bool stripsFile = std::filesystem::weakly_canonical(path, ec) ==
+                          std::filesystem::weakly_canonical(DataPaths{globals.DataFolder()}.Settings(), ec);
+  if (const auto pid = StripRunningOn(globals.DataFolder()); pid && stripsFile && !options.force) {
+    throw Failure("the Horavel strip (process " + std::to_string(*pid) + ") runs on " +
+                  globals.DataFolder().string() + " and would write its settings over this change when it " +
+                  "ends; close it first, or use --force");
+  }
   Settings settings = Settings::Read(LoadSettingsFile(path, "; left unchanged"));
   std::string error;
   if (!SetSettingsKey(settings, options.key, options.value, error)) throw UsageError(error);
@@ -117,6 +127,7 @@ void RegisterSettings(CLI::App& app, Globals& globals) {
   set->add_option("VALUE", options->value, "New value")->required();
   set->add_option("--file", options->file, "Settings file (default: tz.ini in the data folder)")
       ->option_text("PATH");
+  set->add_flag("--force", options->force, "Set the key even while the strip runs on the data folder");
   set->callback([&globals, options] { Set(globals, *options); });
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 namespace horavel {
 
@@ -21,6 +22,12 @@ struct DataPaths {
   std::filesystem::path Cities() const { return root / "geonames" / "cities5000.txt"; }
   std::filesystem::path Countries() const { return root / "geonames" / "countryInfo.txt"; }
   std::filesystem::path EarthImage() const { return root / "earth" / "earth.jpg"; }
+  // Held by the running strip program, which writes its process id there.
+  std::filesystem::path StripLock() const { return root / ".horavel.lock"; }
 };
+
+// The process id of the strip program running on the data folder, if one
+// is: its lock file is locked. (Not known on Windows: none.)
+std::optional<long> StripRunningOn(const std::filesystem::path& dataFolder);
 
 }  // namespace horavel

@@ -1,5 +1,7 @@
 #include "app/strip/single_instance.h"
 
+#include "app/settings/data_folder.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -43,7 +45,7 @@ SingleInstance::Role SingleInstance::Claim(QString& error) {
     error = "cannot create the data folder " + folder;
     return Role::First;
   }
-  lock_ = std::make_unique<QLockFile>(folder + "/.horavel.lock");
+  lock_ = std::make_unique<QLockFile>(QString::fromStdString(DataPaths{dataFolder_}.StripLock().string()));
   // Only a dead owner makes the lock stale, however long the strip has run.
   lock_->setStaleLockTime(0);
   if (!lock_->tryLock(0)) {

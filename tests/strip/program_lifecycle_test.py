@@ -93,6 +93,25 @@ class Lifecycle(unittest.TestCase):
             self.assertIn("skipped the broken zoneinfo release tz/" + name, said)
         self.assertNotIn("no zoneinfo", said)
 
+    def test_settings_set_is_refused_while_the_strip_runs(self):
+        cli = os.environ["HORAVEL_CLI"]
+
+        def set_size(*extra):
+            return subprocess.run([cli, "settings", "set", "DRAWSIZE", "134", *extra], env=self.env,
+                                  capture_output=True, text=True, timeout=30)
+
+        proc = self.start()
+        self.assert_running(proc)
+        out = set_size()
+        self.assertEqual(out.returncode, 1)
+        self.assertIn("the Horavel strip (process %d) runs on" % proc.pid, out.stderr)
+        self.assertIn("--force", out.stderr)
+        self.assertEqual(set_size("--force").returncode, 0)
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(timeout=10), 0)
+        out = set_size()
+        self.assertEqual(out.returncode, 0, out.stderr)
+
     def test_sigterm_is_an_orderly_close(self):
         proc = self.start()
         self.assert_running(proc)
