@@ -9,6 +9,7 @@ import unittest
 import zoneinfo
 
 from shared_data import zoneinfo_folder
+import script_test
 
 CLI = os.environ["HORAVEL_CLI"]
 SHARED = os.environ["HORAVEL_SHARED_DATA"]
@@ -242,4 +243,4 @@ class AstroCommand(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    script_test.main()

@@ -25,6 +25,7 @@ import sys
 import unittest
 
 from shared_data import zoneinfo_folder
+import script_test
 
 try:
     import ephem
@@ -361,4 +362,4 @@ class SkyAgainstEphem(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    script_test.main()

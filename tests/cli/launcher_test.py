@@ -13,6 +13,7 @@ import tempfile
 import unittest
 
 from shared_data import SHARED, zoneinfo_folder
+import script_test
 
 CLI = os.environ["HORAVEL_CLI"]
 TZ_DIR = zoneinfo_folder()
@@ -125,4 +126,4 @@ class HelpersRunTheirSubcommands(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    script_test.main()

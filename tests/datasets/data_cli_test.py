@@ -11,6 +11,7 @@ import sys
 import tempfile
 import threading
 import unittest
+import script_test
 
 CLI = os.environ["HORAVEL_CLI"]
 SHARED = os.environ["HORAVEL_SHARED_DATA"]
@@ -95,4 +96,4 @@ class DataCli(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    script_test.main()

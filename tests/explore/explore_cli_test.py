@@ -13,6 +13,7 @@ import unittest
 from shared_data import zoneinfo_folder
 
 import ephem
+import script_test
 
 CLI = os.environ["HORAVEL_CLI"]
 SHARED = os.environ["HORAVEL_SHARED_DATA"]
@@ -226,4 +227,4 @@ class ExploreCommand(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    script_test.main()

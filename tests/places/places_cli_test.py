@@ -6,6 +6,7 @@ import os
 import subprocess
 import tempfile
 import unittest
+import script_test
 
 CLI = os.environ["HORAVEL_CLI"]
 SHARED = os.environ["HORAVEL_SHARED_DATA"]
@@ -165,4 +166,4 @@ class StarsCli(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    script_test.main()

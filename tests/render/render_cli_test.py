@@ -12,6 +12,7 @@ import unittest
 
 from shared_data import newest_release
 import zlib
+import script_test
 
 CLI = os.environ["HORAVEL_CLI"]
 SHARED = os.environ.get("HORAVEL_SHARED_DATA", "")
@@ -210,4 +211,4 @@ class Render(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    script_test.main()

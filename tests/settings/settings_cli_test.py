@@ -5,6 +5,7 @@ import shutil
 import subprocess
 import tempfile
 import unittest
+import script_test
 
 CLI = os.environ["HORAVEL_CLI"]
 
@@ -110,4 +111,4 @@ class SettingsCli(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    script_test.main()

@@ -10,6 +10,7 @@ import subprocess
 import tempfile
 import time
 import unittest
+import script_test
 
 PROGRAM = os.environ["HORAVEL_PROGRAM"]
 TOOLS = ["Xvfb", "openbox", "trayer", "xdotool", "xprop", "xwininfo"]
@@ -151,4 +152,4 @@ class Desktop(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    script_test.main()

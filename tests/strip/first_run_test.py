@@ -8,6 +8,7 @@ import subprocess
 import tempfile
 import time
 import unittest
+import script_test
 
 PROGRAM = os.environ["HORAVEL_PROGRAM"]
 DATA = os.environ.get("HORAVEL_SHARED_DATA", "")
@@ -84,4 +85,4 @@ class FirstRun(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    script_test.main()

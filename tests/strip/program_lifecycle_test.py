@@ -7,6 +7,7 @@ import subprocess
 import tempfile
 import time
 import unittest
+import script_test
 
 PROGRAM = os.environ["HORAVEL_PROGRAM"]
 # One clock: a program without any asks for a first location (first_run_test.py).
@@ -171,4 +172,4 @@ class Lifecycle(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    script_test.main()

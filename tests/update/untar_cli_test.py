@@ -10,6 +10,7 @@ import subprocess
 import tarfile
 import tempfile
 import unittest
+import script_test
 
 CLI = os.environ["HORAVEL_CLI"]
 SHARED = os.environ.get("HORAVEL_SHARED_DATA", "")
@@ -223,4 +224,4 @@ class Untar(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    script_test.main()

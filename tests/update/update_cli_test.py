@@ -15,6 +15,7 @@ import tarfile
 import tempfile
 import time
 import unittest
+import script_test
 
 CLI = os.environ["HORAVEL_CLI"]
 SHARED = os.environ.get("HORAVEL_SHARED_DATA", "")
@@ -264,4 +265,4 @@ class Update(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main()
+    script_test.main()

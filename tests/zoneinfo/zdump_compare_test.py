@@ -16,6 +16,7 @@ import time
 import unittest
 
 from shared_data import newest_release
+import script_test
 
 CLI = os.environ["HORAVEL_CLI"]
 SHARED = os.environ["HORAVEL_SHARED_DATA"]
@@ -170,4 +171,4 @@ class ZdumpComparison(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    script_test.main()

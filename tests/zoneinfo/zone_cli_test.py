@@ -13,6 +13,7 @@ import time
 import unittest
 
 from shared_data import zoneinfo_folder
+import script_test
 
 CLI = os.environ["HORAVEL_CLI"]
 SHARED = os.environ["HORAVEL_SHARED_DATA"]
@@ -327,4 +328,4 @@ class Seeding(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(verbosity=2)
+    script_test.main()
