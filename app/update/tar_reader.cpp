@@ -174,7 +174,11 @@ class Extractor {
     } else if (type == '5') {
       MakeDirectory(name, mode, mtime);
     }
-    // Links, devices and other entries: nothing, their data are skipped.
+    if (type == '1' || type == '2' || type == '3' || type == '4' || type == '6') {
+      // Links, devices and pipes are never made: dropped, and said so.
+      Skip(name + " -- " + (type <= '2' ? "links are" : "devices and pipes are") + " not unpacked", "Skipping ");
+    }
+    // Other entries (volume labels and the like): nothing; their data are skipped.
     return true;
   }
 
@@ -220,6 +224,7 @@ class Extractor {
   void OpenFile(const std::string& name, std::int64_t mode, std::int64_t mtime) {
     const EntryPlace place = PlaceEntry(destination_, name);
     if (!place.Accepted()) return Skip(name + " -- " + place.refusal, "Skipping ");
+    if (place.path == destination_) return Skip(name + " -- names the folder itself", "Skipping ");
     std::error_code ec;
     const fs::path parent = place.path.parent_path();
     if (!fs::is_directory(parent, ec) && !fs::create_directories(parent, ec)) {
@@ -238,6 +243,9 @@ class Extractor {
   void MakeDirectory(const std::string& name, std::int64_t mode, std::int64_t mtime) {
     const EntryPlace place = PlaceEntry(destination_, name);
     if (!place.Accepted()) return Skip(name + " -- " + place.refusal, "Skipping ");
+    // "." is the folder unpacked into: nothing to create, and its mode and
+    // time stay the caller's.
+    if (place.path == destination_) return;
     std::error_code ec;
     if (!fs::is_directory(place.path, ec) && !fs::create_directories(place.path, ec)) {
       return Skip(name, "Couldn't create directory ");

@@ -5,8 +5,9 @@
 //
 // It reads POSIX (ustar and pax) and GNU archives: the name, mode, size,
 // mtime and typeflag of each header, the ustar name prefix, GNU long names
-// and the pax "path" record. Links, devices and other entries are skipped
-// with their data. Nothing is written outside the destination folder: names
+// and the pax "path" record. Links, devices and pipes are skipped with their
+// data and counted as skipped entries; a "." entry creates nothing and
+// changes nothing. Nothing is written outside the destination folder: names
 // that are absolute, contain ".." or lead through a symbolic link are refused
 // and their data skipped. The checksum is not verified.
 #pragma once

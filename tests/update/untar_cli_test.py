@@ -78,13 +78,19 @@ class Untar(unittest.TestCase):
             f.write(gzip.compress(raw))
         return path
 
-    def compare_with_gnu_tar(self, archive, dir_times=()):
+    def compare_with_gnu_tar(self, archive, dir_times=(), links=0):
+        """Unpacks with both; links (never made by ours) are dropped and counted."""
         ours, theirs = self.path("ours"), self.path("theirs")
         os.mkdir(theirs)
         gnu_tar("-xzf", archive, "-C", theirs)
         out = untar(archive, ours)
-        self.assertEqual(out.returncode, 0, out.stderr)
-        self.assertEqual(out.stderr, "")
+        if links:
+            self.assertEqual(out.returncode, 1, out.stderr)
+            self.assertEqual(out.stderr.splitlines()[-1], "horavel-cli: %d entr%s of %s skipped"
+                             % (links, "y" if links == 1 else "ies", archive))
+        else:
+            self.assertEqual(out.returncode, 0, out.stderr)
+            self.assertEqual(out.stderr, "")
         expected = {k: v for k, v in tree(theirs, dir_times).items() if v[0] != "link"}
         self.assertEqual(tree(ours, dir_times), expected)
         shutil.rmtree(ours)
@@ -130,7 +136,8 @@ class Untar(unittest.TestCase):
                 archive = self.path(fmt + ".tar.gz")
                 args = [] if fmt == "gnu" else ["--format=" + fmt]
                 gnu_tar(*args, "--no-recursion", "-czf", archive, *names, cwd=src)
-                out = self.compare_with_gnu_tar(archive, dir_times=("withentry",))
+                out = self.compare_with_gnu_tar(archive, dir_times=("withentry",),
+                                                links=int("longlink" in names))
                 self.assertIn("Extracting " + split_name, out.stdout)
                 self.assertFalse(os.path.lexists(self.path("ours", "longlink")))
 
@@ -161,7 +168,27 @@ class Untar(unittest.TestCase):
         errors = out.stderr.splitlines()
         self.assertIn("horavel-cli: Skipping ../escape -- '..' in the name", errors)
         self.assertIn("horavel-cli: Skipping planted/through -- leads through a symbolic link", errors)
-        self.assertEqual(errors[-1], "horavel-cli: 4 entries of %s skipped" % self.path("hostile.tar.gz"))
+        self.assertIn("horavel-cli: Skipping link -- links are not unpacked", errors)
+        self.assertIn("horavel-cli: Skipping hard -- links are not unpacked", errors)
+        self.assertEqual(errors[-1], "horavel-cli: 6 entries of %s skipped" % self.path("hostile.tar.gz"))
+
+    def test_dot_entries_create_nothing_and_change_no_mode(self):
+        dest = self.path("dest")
+        os.mkdir(dest)
+        os.chmod(dest, 0o755)
+        folder = member(".", kind=tarfile.DIRTYPE)
+        folder[0].mode = 0
+        raw = tar_bytes([folder, member("./", kind=tarfile.DIRTYPE), member(".", b"x"),
+                         member("fifo", kind=tarfile.FIFOTYPE), member("good", b"good\n")])
+        out = untar(self.write_gz("dots.tar.gz", raw), dest)
+        self.assertEqual(out.returncode, 1)
+        self.assertEqual(os.stat(dest).st_mode & 0o777, 0o755)
+        self.assertEqual(sorted(os.listdir(dest)), ["good"])
+        self.assertEqual(sorted(os.listdir(self.tmp)), ["dest", "dots.tar.gz"])  # nothing beside the folder
+        errors = out.stderr.splitlines()
+        self.assertIn("horavel-cli: Skipping . -- names the folder itself", errors)
+        self.assertIn("horavel-cli: Skipping fifo -- devices and pipes are not unpacked", errors)
+        self.assertEqual(errors[-1], "horavel-cli: 2 entries of %s skipped" % self.path("dots.tar.gz"))
 
     def test_damaged_archives_fail_cleanly_and_keep_old_files(self):
         data = bytes(range(256)) * 20  # 5120 bytes, ten data blocks
