@@ -12,6 +12,8 @@ namespace horavel::cli {
 
 namespace {
 
+constexpr int kMaxYear = 99999;
+
 struct TransitionsOptions {
   ZoneinfoOptions zoneinfo;
   std::string zone;
@@ -60,8 +62,15 @@ void RegisterTransitions(CLI::App& app, Globals& globals) {
       app.add_subcommand("transitions", "The state at the start of a year and every visible change after");
   command->add_option("ZONE", options->zone, "Zone or link name in any letter case, e.g. Europe/London")
       ->required();
-  command->add_option("--from", options->from, "First year")->required()->option_text("YEAR");
-  command->add_option("--to", options->to, "Year to stop before")->required()->option_text("YEAR");
+  // Years of the calendar the tables answer for; far beyond them is a slip.
+  command->add_option("--from", options->from, "First year")
+      ->required()
+      ->option_text("YEAR")
+      ->check(CLI::Range(-kMaxYear, kMaxYear));
+  command->add_option("--to", options->to, "Year to stop before")
+      ->required()
+      ->option_text("YEAR")
+      ->check(CLI::Range(-kMaxYear, kMaxYear));
   command->add_option("--lng", options->lng, std::string(kLongitudeHelp) + " (sets local mean time)")
       ->option_text("LNG");
   AddTzDirOption(command, options->zoneinfo);

@@ -308,9 +308,14 @@ class Extractor {
   // Failures are ignored: the content is what matters.
   static void Apply(const Attributes& a) {
     std::error_code ec;
-    const auto when =
-        std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{a.mtime}});
-    fs::last_write_time(a.path, when, ec);
+    // A time the file clock can hold (its nanoseconds overflow some 290
+    // years from its epoch); any other is left as the unpacking set it.
+    constexpr std::int64_t kLatestTime = 4102444800;  // 2100-01-01
+    if (a.mtime <= kLatestTime) {
+      const auto when =
+          std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{a.mtime}});
+      fs::last_write_time(a.path, when, ec);
+    }
     // Only the permission bits: set-user-ID and the like are not taken from
     // a downloaded archive.
     fs::permissions(a.path, static_cast<fs::perms>(a.mode & 0777), fs::perm_options::replace, ec);

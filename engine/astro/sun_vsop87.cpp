@@ -96,7 +96,11 @@ bool ReadNumbers(std::string_view text, double (&out)[3]) {
 int LoadVsop87(const std::filesystem::path& path, std::vector<KvLoadProblem>* problems) {
   FileLines lines(path);
   if (!lines.Open()) return -1;
-  const std::string file = path.filename().string();
+  LoadVsop87Lines(lines, path.filename().string(), problems);
+  return 0;
+}
+
+void LoadVsop87Lines(LineSource& lines, const std::string& file, std::vector<KvLoadProblem>* problems) {
   const auto report = [&](int line, std::string what) {
     if (problems) problems->push_back({file, line, std::move(what)});
   };
@@ -138,7 +142,6 @@ int LoadVsop87(const std::filesystem::path& path, std::vector<KvLoadProblem>* pr
   } else {
     report(0, "the series was not loaded");
   }
-  return 0;
 }
 
 bool Vsop87Loaded() {

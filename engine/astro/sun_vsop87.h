@@ -10,6 +10,7 @@
 
 #include "engine/astro/body.h"
 #include "engine/io/kvloadproblem.h"
+#include "engine/io/line_source.h"
 
 namespace horavel {
 
@@ -23,6 +24,8 @@ constexpr int kVsop87Terms = 2425;
 // The new terms replace the tables only when they hold
 // every term the evaluation uses; otherwise the tables stay as they were.
 int LoadVsop87(const std::filesystem::path& path, std::vector<KvLoadProblem>* problems = nullptr);
+// The same from lines of text, reported under the name file (tests and fuzzing).
+void LoadVsop87Lines(LineSource& lines, const std::string& file, std::vector<KvLoadProblem>* problems = nullptr);
 // True when a series is loaded; without one every Sun-dependent search
 // reports nothing rather than searching.
 bool Vsop87Loaded();

@@ -223,6 +223,11 @@ class ZoneCommands(unittest.TestCase):
         self.assertEqual(len(out.stderr.splitlines()), 1)
         self.assertEqual(run("zone", "Europe/London", "yesterday").returncode, 2)
         self.assertEqual(run("local", "Europe/London", "2024-01-01T00:00:00Z").returncode, 2)
+        for args in (["zone", "Europe/London", "--lng", "nan"], ["zone", "Europe/London", "--lng", "1e308"],
+                     ["transitions", "Europe/London", "--from", "-2147483648", "--to", "2000"],
+                     ["transitions", "Europe/London", "--from", "2000", "--to", "2147483647"]):
+            with self.subTest(args=args):
+                self.assertEqual(run(*args).returncode, 2)
         empty = tempfile.mkdtemp()
         try:
             out = subprocess.run([CLI, "zones", "--tz-dir", empty], capture_output=True, text=True)
