@@ -18,11 +18,13 @@ inline constexpr double kSameOffsetTolerance = 0.015;
 struct KvZoneTime {
   KvTime Ut, Standard, Wall;
   char Abbreviation[8] = {};  // NUL-terminated, at most 7 bytes of UTF-8
+  // Daylight saving time (the tz compiler's isdst): a saving is in force,
+  // unless the rule's SAVE says otherwise with its suffix ("1:00s", "0d").
+  bool Daylight = false;
 
   double Offset() const { return Wall - Ut; }        // total offset from UT
   double Saving() const { return Wall - Standard; }  // daylight saving in force
-  // True when a saving is in force (the wall time is not standard time).
-  bool IsDaylight() const { return std::fabs(Saving()) > kSameOffsetTolerance; }
+  bool IsDaylight() const { return Daylight; }
 };
 
 }  // namespace horavel

@@ -116,6 +116,7 @@ double SavingAtLineEnd(KvZoneUntil& line, double offset) {
 
 struct RuleAnswer {
   double Save = 0;
+  bool Daylight = false;
   std::string_view Letters = kStandardMarker;
   double NextChange = KvTime::Max().Value;  // UT
 };
@@ -176,13 +177,14 @@ RuleAnswer WalkRule(KvZone& zone, std::size_t index, KvRule& rule, double offset
   auto next = transitions.begin();
   if (match != transitions.end()) {
     answer.Save = match->second->Save;
+    answer.Daylight = match->second->IsDaylight();
     answer.Letters = match->second->Letters;
     next = std::next(match);
   } else {
     // Before the rule's first change: standard time, named with the letters
     // of the earliest standard-time entry.
     for (const auto& [t, at] : transitions) {
-      if (std::fabs(at->Save) <= kSameOffsetTolerance) {
+      if (!at->IsDaylight()) {
         answer.Letters = at->Letters;
         break;
       }
@@ -212,10 +214,10 @@ std::string NumericOffset(double units) {
 }
 
 void FormatAbbreviation(std::string_view format, std::string_view letters, double offset, double save,
-                        char (&out)[8]) {
+                        bool daylight, char (&out)[8]) {
   std::string text;
   if (const std::size_t slash = format.find('/'); slash != std::string_view::npos) {
-    text = std::fabs(save) <= kSameOffsetTolerance ? format.substr(0, slash) : format.substr(slash + 1);
+    text = daylight ? format.substr(slash + 1) : format.substr(0, slash);
   } else {
     for (std::size_t i = 0; i < format.size(); ++i) {
       if (format[i] == '%' && i + 1 < format.size()) {
@@ -266,10 +268,12 @@ bool ResolveState(KvZone& zone, KvTime ut, double longitude, ZoneState& state) {
         rule = WalkRule(zone, index, *found, offset, ut, standard, longitude, state.UsedLongitude);
       } else {
         const double amount = ParseSexagesimal(line.RulesName) * KvTime::UnitsPerSecond;
+        const char suffix = line.RulesName.empty() ? 0 : static_cast<char>(line.RulesName.back() | 0x20);
         if (std::fabs(amount) > kSameOffsetTolerance) {
           rule.Save = amount;
           rule.Letters = kSavingMarker;
         }
+        rule.Daylight = suffix == 'd' || (suffix != 's' && std::fabs(amount) > kSameOffsetTolerance);
       }
     }
     const KvTime wall = standard + rule.Save;
@@ -277,7 +281,8 @@ bool ResolveState(KvZone& zone, KvTime ut, double longitude, ZoneState& state) {
 
     state.Offset = offset;
     state.Save = rule.Save;
-    FormatAbbreviation(line.Format, rule.Letters, offset, rule.Save, state.Abbreviation);
+    state.Daylight = rule.Daylight;
+    FormatAbbreviation(line.Format, rule.Letters, offset, rule.Save, rule.Daylight, state.Abbreviation);
     const double lineEnd = ends ? ToUt(line.Until, line.UntilType, offset, rule.Save) : KvTime::Max().Value;
     state.Change = KvTime(std::min(lineEnd, rule.NextChange));
     return true;
@@ -286,7 +291,8 @@ bool ResolveState(KvZone& zone, KvTime ut, double longitude, ZoneState& state) {
 }
 
 bool Visible(const ZoneState& a, const ZoneState& b) {
-  return std::strcmp(a.Abbreviation, b.Abbreviation) != 0 || !IsNear(a.Save, b.Save, kSameOffsetTolerance) ||
+  return std::strcmp(a.Abbreviation, b.Abbreviation) != 0 || a.Daylight != b.Daylight ||
+         !IsNear(a.Save, b.Save, kSameOffsetTolerance) ||
          !IsNear(a.Offset, b.Offset, kSameOffsetTolerance);
 }
 
@@ -312,6 +318,7 @@ void FindNextChange(KvZone& zone, KvTime ut, const ZoneState& state, double long
       next.Ut = at;
       next.Standard = at + candidate.Offset;
       next.Wall = next.Standard + candidate.Save;
+      next.Daylight = candidate.Daylight;
       std::memcpy(next.Abbreviation, candidate.Abbreviation, sizeof next.Abbreviation);
       return;
     }
@@ -359,6 +366,7 @@ ZoneSegment* StoreSegment(ZoneSegmentCache& cache, KvTime ut, double longitude, 
 void Fill(KvZoneTime& out, KvTime ut, const ZoneState& state) {
   out.Standard = ut + state.Offset;
   out.Wall = out.Standard + state.Save;
+  out.Daylight = state.Daylight;
   std::memcpy(out.Abbreviation, state.Abbreviation, sizeof out.Abbreviation);
 }
 
@@ -487,6 +495,7 @@ bool ResolveLocalTime(KvZoneTime& out, std::string_view zone, KvTime wall, doubl
   }
   out.Standard = wall - state.Saving();
   out.Ut = out.Standard - (state.Standard - state.Ut);
+  out.Daylight = state.Daylight;
   std::memcpy(out.Abbreviation, state.Abbreviation, sizeof out.Abbreviation);
   if (kind) {
     *kind = skipped ? LocalTimeKind::Skipped : LocalTimeKind::Normal;

@@ -12,6 +12,7 @@ namespace horavel {
 struct ZoneState {
   double Offset = 0;  // Standard - Ut
   double Save = 0;    // Wall - Standard
+  bool Daylight = false;  // daylight saving time (zic's isdst), usually Save != 0
   char Abbreviation[8] = {};
   KvTime Change;               // the next change of zone line or rule entry (UT); Max() when none
   bool UsedLongitude = false;  // an LMT line took part, so the answer depends on the longitude

@@ -148,7 +148,8 @@ std::optional<KvTimeField> ParseTimeField(std::string_view text, std::string_vie
   }
   KvTimeField field;
   if (i < text.size()) {
-    const char kind = text[i];
+    // Suffixes in either case, as the tz compiler takes them ("2:00U").
+    const char kind = static_cast<char>(text[i] >= 'A' && text[i] <= 'Z' ? text[i] + ('a' - 'A') : text[i]);
     if (i + 1 != text.size() || kinds.find(kind) == std::string_view::npos) return std::nullopt;
     field.Type = kind == 's' ? 's' : (kind == 'u' || kind == 'g' || kind == 'z') ? 'u' : 'w';
   }

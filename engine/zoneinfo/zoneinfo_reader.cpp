@@ -71,6 +71,12 @@ bool KnownConversions(std::string_view format) {
   return true;
 }
 
+// The suffix of a SAVE amount ('s' or 'd', in either case), or 0.
+char SaveSuffix(std::string_view save) {
+  const char last = save.empty() ? 0 : static_cast<char>(save.back() | 0x20);
+  return last == 's' || last == 'd' ? last : 0;
+}
+
 bool LooksLikeAmount(std::string_view rulesName) {
   return ParseTimeField(rulesName, "sd").has_value();
 }
@@ -291,6 +297,7 @@ class SourceReader {
     at->At = time->Units;
     at->AtType = time->Type;
     at->Save = save->Units;
+    at->SaveKind = SaveSuffix(fields[8]);
     if (fields[9] != "-") at->Letters = fields[9];
 
     if (!rule_ || ruleName_ != fields[1]) {

@@ -1,8 +1,10 @@
 #include "engine/zoneinfo/zoneinfo_tables.h"
 
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 
+#include "engine/zoneinfo/kvzonetime.h"
 #include "engine/zoneinfo/zone_cache.h"
 #include "engine/zoneinfo/zoneinfo_fields.h"
 #include "engine/zoneinfo/zoneinfo_state.h"
@@ -73,6 +75,10 @@ void RebuildIndex() {
 
 bool KvRuleAt::ExpandsOnDemand() const {
   return From == kYearMin || To == kYearMax || static_cast<long long>(To) - From > kLongestLoadedSpan;
+}
+
+bool KvRuleAt::IsDaylight() const {
+  return SaveKind == 'd' || (SaveKind != 's' && std::fabs(Save) > kSameOffsetTolerance);
 }
 
 KvTime KvRuleAt::InstantIn(int year) const {

@@ -55,7 +55,13 @@ struct KvRuleAt {
   double At = 0;        // AT time of day
   char AtType = 'w';    // 'w', 's' or 'u'
   double Save = 0;      // SAVE amount (may be negative)
+  // The SAVE field's suffix: 's' standard time and 'd' daylight saving time
+  // whatever the amount; 0 (none): daylight saving time when it is not zero.
+  char SaveKind = 0;
   std::string Letters;  // LETTER/S; "-" is stored as the empty text
+
+  // Whether the entry's time is daylight saving time (zic's isdst).
+  bool IsDaylight() const;
 
   // True for a line whose instants are made on demand, for the years around
   // each query, rather than all at load time: open-ended or very long lines.

@@ -235,6 +235,39 @@ class ZoneCommands(unittest.TestCase):
         finally:
             shutil.rmtree(empty)
 
+    @unittest.skipUnless(shutil.which("zic") and shutil.which("zdump"), "needs zic and zdump")
+    def test_save_suffixes_and_upper_case_time_suffixes_read_as_zic_reads_them(self):
+        """SAVE "1:00s" is standard time and "0d" daylight time whatever the
+        amount (isdst and the A/B abbreviation follow), and "2:00U" is UT:
+        the changes equal those zic compiles and zdump lists."""
+        release = tempfile.mkdtemp()
+        try:
+            source = ("Rule\tOdd\t1990\tonly\t-\tJan\t1\t0:00\t0\t-\n"
+                      "Rule\tOdd\t2000\tonly\t-\tApr\t1\t2:00U\t1:00s\t-\n"
+                      "Rule\tOdd\t2000\tonly\t-\tJul\t1\t2:00\t0d\t-\n"
+                      "Rule\tOdd\t2000\tonly\t-\tOct\t1\t2:00S\t0\t-\n"
+                      "Zone\tEtc/Odd\t1:00\tOdd\tSTD/DST\n")
+            with open(os.path.join(release, "europe"), "w") as f:
+                f.write(source)
+            compiled = os.path.join(release, "compiled")
+            subprocess.run(["zic", "-d", compiled, os.path.join(release, "europe")], check=True,
+                           capture_output=True)
+            dump = subprocess.run(["zdump", "-v", "-c", "1999,2002", os.path.join(compiled, "Etc", "Odd")],
+                                  capture_output=True, text=True, check=True).stdout
+            # zdump prints each change as the second before it and the change itself.
+            changes = [line.split(" UT = ")[1].split() for line in dump.splitlines() if " UT = " in line][1::2]
+            expected = [(int(words[-1].split("=")[1]), int(words[-2].split("=")[1]), words[-3])
+                        for words in changes]
+            out = subprocess.run([CLI, "transitions", "Etc/Odd", "--from", "2000", "--to", "2001", "--tz-dir",
+                                  release], capture_output=True, text=True)
+            self.assertEqual(out.returncode, 0, out.stderr)
+            ours = [(int(offset), int(isdst), abbr)
+                    for _, offset, isdst, abbr in (line.split() for line in out.stdout.splitlines()[1:])]
+            self.assertEqual(ours, expected)
+            self.assertEqual(ours, [(7200, 0, "STD"), (3600, 1, "DST"), (3600, 0, "STD")])
+        finally:
+            shutil.rmtree(release)
+
     def test_a_rule_line_of_a_year_type_is_reported_and_the_rest_is_used(self):
         release = tempfile.mkdtemp()
         try:
