@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iomanip>
 #include <iostream>
+#include <vector>
 #include <optional>
 
 #include "cli/sky_options.h"
@@ -154,6 +155,21 @@ KvTime ReadDate(const std::string& text) {
   return parsed->time;
 }
 
+// Whether some reading of the local date (its midnight given) occurs on the
+// zone's clocks: its hours are tried in turn.
+bool DateOccurs(const SkyOptions& options, KvTime midnight) {
+  for (int hour = 0; hour < 24; ++hour) {
+    KvZoneTime reading;
+    LocalTimeKind kind = LocalTimeKind::Skipped;
+    const KvTime wall = midnight + hour * KvTime::UnitsPerHour;
+    if (ResolveLocalTime(reading, options.zone, wall, options.place.lngArcsec, &kind) &&
+        kind != LocalTimeKind::Skipped) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void ShowSky(const Globals& globals, SkyOptions& options) {
   ReadPlace(options.place);
   std::optional<KvTime> date;
@@ -175,16 +191,32 @@ void ShowSky(const Globals& globals, SkyOptions& options) {
   const bool series = LoadSeries(globals, options.series);
 
   KvSkyDay sky;  // a new clock: the first update computes everything
+  std::vector<std::string> missing;
+  bool printed = false;
   for (int i = 0; i < options.days; ++i) {
     // The clock's current record, taken at local noon of the date.
     const KvTime noon = *date + (i + 0.5) * KvTime::UnitsPerDay;
     KvZoneTime now;
-    if (!ResolveLocalTime(now, options.zone, noon, options.place.lngArcsec)) {
+    LocalTimeKind kind = LocalTimeKind::Normal;
+    if (!ResolveLocalTime(now, options.zone, noon, options.place.lngArcsec, &kind)) {
       throw Failure("cannot resolve " + options.zone + " at " + FormatIsoLocal(noon));
     }
+    // A date the zone's clocks skip (Pacific/Apia 2011-12-30) has no sky of
+    // its own.
+    if (kind == LocalTimeKind::Skipped && !DateOccurs(options, *date + i * KvTime::UnitsPerDay)) {
+      missing.push_back(FormatIsoDate(noon));
+      continue;
+    }
     UpdateSky(sky, options.place.latArcsec, options.place.lngArcsec, options.zone, now);
-    if (i > 0 && !globals.json) std::cout << '\n';
+    if (printed && !globals.json) std::cout << '\n';
     PrintDay(options, sky, FormatIsoDate(noon), series, globals.json);
+    printed = true;
+  }
+  if (!missing.empty()) {
+    std::string dates;
+    for (const std::string& d : missing) dates += (dates.empty() ? "" : ", ") + d;
+    throw Failure(dates + (missing.size() == 1 ? " does" : " do") + " not occur in " + options.zone +
+                  ": its clocks skip " + (missing.size() == 1 ? "that date" : "those dates"));
   }
 }
 

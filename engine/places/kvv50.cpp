@@ -27,6 +27,8 @@ std::string_view Field(std::string_view line, int column, int width) {
 // Right-aligned numeric fields start with blanks; they become zeros and a
 // minus sign after them moves to the field's first column, so that every
 // numeric field reads as a number of its full width ("  -5" -> "-005").
+constexpr std::size_t kMagnitudeEnd = 107;  // the last column of V, the visual magnitude
+
 void FixNumberColumns(std::string& line) {
   static constexpr std::pair<int, int> kFields[] = {{1, 4},  {5, 3},   {11, 1},  {26, 6},  {32, 6},
                                                     {76, 2}, {78, 2},  {80, 4},  {85, 2},  {87, 2},
@@ -132,6 +134,12 @@ std::vector<KvV50> ReadV50Catalog(LineSource& lines, const V50Names& names, std:
   std::string_view text;
   std::string line;
   while (lines.Next(text)) {
+    // A line cut before the end of its magnitude (column 107) has blanks for
+    // its position, which would read as a star at 0h, 0 degrees.
+    if (text.size() < kMagnitudeEnd && !text.empty()) {
+      problems.push_back({std::string(fileName), lines.Number(), "the line ends before its position and magnitude"});
+      continue;
+    }
     line.assign(text);
     if (line.size() < kCatalogLineLength) line.resize(kCatalogLineLength, ' ');
     FixNumberColumns(line);

@@ -87,6 +87,16 @@ class SkyCommand(unittest.TestCase):
         self.assertEqual([d["sun"]["transit"]["wall"][:10] for d in days], [d["date"] for d in days])
 
     @unittest.skipUnless(os.path.isfile(VSOP87), "VSOP87D.ear is not in the shared data")
+    def test_a_date_the_clocks_skip_has_no_sky(self):
+        apia = ["--lat", "-13.8", "--lng", "-171.75", "--zone", "Pacific/Apia"]
+        out = run("sky", "--json", *apia, "--date", "2011-12-29", "--days", "3")
+        self.assertEqual(out.returncode, 1)
+        self.assertEqual([json.loads(line)["date"] for line in out.stdout.splitlines()], ["2011-12-29", "2011-12-31"])
+        self.assertIn("2011-12-30 does not occur in Pacific/Apia", out.stderr)
+        out = run("sky", *apia, "--date", "2011-12-30")
+        self.assertEqual((out.returncode, out.stdout), (1, ""))
+
+    @unittest.skipUnless(os.path.isfile(VSOP87), "VSOP87D.ear is not in the shared data")
     def test_sun_transit_on_the_local_date_far_from_the_longitude(self):
         # Kiritimati keeps UTC+14 at 157° W: its clock runs a day ahead of its mean time.
         out = run("sky", "--json", "--lat", "1.8721", "--lng", "-157.4278", "--zone", "Pacific/Kiritimati",

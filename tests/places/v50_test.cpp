@@ -129,18 +129,18 @@ TEST(V50, SkippedLines) {
                            CatalogLine(arcturus).Set(103, "x.xx").Text() + "\n" +  // no magnitude
                            CatalogLine(arcturus).Set(1, "12ab").Text() + "\n" +    // no HR number
                            "\n" +                                                  // empty
-                           arcturus.Text(40) + "\n" +  // cut short: the rest reads as blanks
+                           arcturus.Text(40) + "\n" +   // cut before its position: no star at 0h 0 degrees
+                           arcturus.Text(106) + "\n" +  // cut inside its magnitude
                            CatalogLine(arcturus).Set(1, "9999").Text() + "\n";  // past the notes' numbers
   std::vector<KvLoadProblem> problems;
   const auto stars = ReadV50Catalog(text, {{5340, "Name"}, {9999, "Beyond the notes"}}, "CATALOG", problems);
-  ASSERT_EQ(stars.size(), 2u);
-  EXPECT_EQ(stars[0].Magnitude, 0.0f);  // the short line, faintest first
-  EXPECT_EQ(stars[0].Name, "Name");
-  EXPECT_EQ(stars[1].Hr, 9999);
-  EXPECT_EQ(stars[1].Name, "Beyond the notes");
+  ASSERT_EQ(stars.size(), 1u);
+  EXPECT_EQ(stars[0].Hr, 9999);
+  EXPECT_EQ(stars[0].Name, "Beyond the notes");
   std::vector<int> lines;
   for (const auto& problem : problems) lines.push_back(problem.Line);
-  EXPECT_EQ(lines, (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(lines, (std::vector<int>{2, 3, 4, 5, 6}));
+  EXPECT_EQ(problems[3].What, "the line ends before its position and magnitude");
 }
 
 TEST(V50, NamesFromNotes) {
