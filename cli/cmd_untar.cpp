@@ -16,7 +16,7 @@ struct UntarOptions {
   std::uint64_t maxMegabytes = kMaxUnpackedBytes >> 20;
 };
 
-void Untar(const UntarOptions& options) {
+void Untar(const Globals& globals, const UntarOptions& options) {
   std::error_code ec;
   const std::filesystem::path folder(options.folder);
   if (!std::filesystem::is_directory(folder, ec) && !std::filesystem::create_directories(folder, ec)) {
@@ -25,12 +25,19 @@ void Untar(const UntarOptions& options) {
   TarOutput output;
   output.maxBytes = options.maxMegabytes << 20;
   output.prefix = "horavel-cli";
-  output.progress = [](std::string_view line) { std::cout << line << '\n'; };
+  if (!globals.json) output.progress = [](std::string_view line) { std::cout << line << '\n'; };
   output.message = [](std::string_view line) {
     std::cout.flush();
     std::cerr << line << std::endl;
   };
   const TarResult result = ExtractTarGzFile(options.archive, folder, output);
+  if (globals.json) {
+    nlohmann::json out{{"files", result.filesWritten},
+                       {"directories", result.directoriesCreated},
+                       {"skipped", result.entriesSkipped}};
+    if (!result.Ok()) out["error"] = result.error;
+    PrintJson(out);
+  }
   if (!result.Ok()) throw Failure(result.error);
   if (result.entriesSkipped > 0) {
     throw Failure(std::to_string(result.entriesSkipped) + " entr" +
@@ -38,7 +45,7 @@ void Untar(const UntarOptions& options) {
   }
 }
 
-void RegisterUntar(CLI::App& app, Globals&) {
+void RegisterUntar(CLI::App& app, Globals& globals) {
   auto* untar = app.add_subcommand("untar", "Unpack a gzip-compressed tar archive into a folder");
   auto options = std::make_shared<UntarOptions>();
   untar->add_option("ARCHIVE", options->archive, "The archive (.tar.gz or plain .tar)")->required();
@@ -47,7 +54,7 @@ void RegisterUntar(CLI::App& app, Globals&) {
       ->option_text("MB")
       ->capture_default_str()
       ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 20));
-  untar->callback([options] { Untar(*options); });
+  untar->callback([&globals, options] { Untar(globals, *options); });
 }
 
 const CommandRegistrar kUntar("untar", &RegisterUntar);

@@ -30,7 +30,14 @@ void Update(const Globals& globals, const UpdateOptions& options) {
   std::vector<std::string> clockZones;
   for (const KvPlace& clock : settings.clocks) clockZones.push_back(clock.Zone);
   const TzCheckResult check = RunTzCheck(config, paths.TzFolder(), CheckOrigin::Dialog, clockZones);
-  std::cout << "result=" << check.result << '\n' << check.balloon << '\n';
+  if (globals.json) {
+    nlohmann::json out{{"result", check.result}, {"balloon", check.balloon}};
+    if (!check.version.empty()) out["version"] = check.version;
+    if (!check.detail.empty()) out["detail"] = check.detail;
+    PrintJson(out);
+  } else {
+    std::cout << "result=" << check.result << '\n' << check.balloon << '\n';
+  }
   if (check.result >= 0) return;
   if (config.host.empty())
     throw Failure(check.detail + "; set one with: horavel-cli settings set FTPHOST HOST");

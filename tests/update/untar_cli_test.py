@@ -4,6 +4,7 @@ same files, modes and times as GNU tar gives; hostile and damaged archives
 write nothing outside the folder and fail cleanly."""
 import gzip
 import io
+import json
 import os
 import shutil
 import subprocess
@@ -230,6 +231,13 @@ class Untar(unittest.TestCase):
         out = untar(path, self.path("dest"))
         self.assertEqual(out.returncode, 0, out.stderr)
         self.assertEqual(out.stdout, "Extracting only\n")
+
+    def test_json_says_what_was_unpacked(self):
+        raw = tar_bytes([member("a/b", b"x"), member("link", kind=tarfile.SYMTYPE, link="a"), member("c", b"y")])
+        out = subprocess.run([CLI, "--json", "untar", self.write_gz("j.tar.gz", raw), self.path("out")],
+                             capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=60)
+        self.assertEqual(out.returncode, 1)
+        self.assertEqual(json.loads(out.stdout), {"files": 2, "directories": 0, "skipped": 1})
 
     def test_an_archive_that_unpacks_to_too_much_stops_at_the_bound(self):
         # 65 MB of zeros: about 65 KB once compressed.

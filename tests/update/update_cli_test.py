@@ -262,6 +262,10 @@ class Update(unittest.TestCase):
         out = subprocess.run([CLI, "--data-folder", self.data, "update"], capture_output=True, text=True, timeout=30)
         self.assertResult(out, -1, NO_ACCESS)
         self.assertIn("no FTP host is set; set one with: horavel-cli settings set FTPHOST HOST", out.stderr)
+        out = subprocess.run([CLI, "--data-folder", self.data, "update", "--json"], capture_output=True, text=True,
+                             timeout=30)
+        self.assertEqual(out.returncode, 1)
+        self.assertEqual(json.loads(out.stdout), {"result": -1, "balloon": NO_ACCESS, "detail": "no FTP host is set"})
 
 
 if __name__ == "__main__":
