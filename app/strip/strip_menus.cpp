@@ -301,6 +301,7 @@ void TMainWindow::Details1Click() {
     ExploreShown = false;
     ExploreDlg->HideWindow();
     ExploreDlg->SetNowChecked(true);
+    RefreshClocks();  // back to the present at once, not at the next tick
   } else {
     ExploreShown = true;
     ExploreDlg->ShowWindow();

@@ -56,12 +56,11 @@ TEST_F(StripWindowTest, AnAttachedExploreWindowMovesTheStripToItsInstant) {
   w.StayonTop1Click();
   EXPECT_EQ(explore.stayOnTop, w.StayOnTop);
 
-  w.Details1Click();  // closes it and returns the strip to the present
+  w.Details1Click();  // closes it and returns the strip to the present at once
   EXPECT_FALSE(explore.visible);
   EXPECT_FALSE(w.ExploreShown);
   EXPECT_TRUE(explore.now);
-  w.RefreshClocks();
-  EXPECT_EQ(w.Clocks[0]->NowRec.Ut, test::g_testNow);
+  for (int i = 0; i < w.ClockCount; ++i) EXPECT_EQ(w.Clocks[i]->NowRec.Ut, test::g_testNow);
 }
 
 }  // namespace
