@@ -100,9 +100,11 @@ void Status(const Globals& globals, const DataOptions& options) {
   const Manifest manifest = LoadManifest(options);
   const auto folder = globals.DataFolder();
   const auto sets = CheckDataSets(manifest, folder);
+  const auto stale = StaleTemporaries(manifest, folder);
   if (globals.json) {
     nlohmann::json out{{"data_folder", folder.string()},
                        {"zoneinfo", ZoneinfoJson(folder)},
+                       {"stale_temporaries", nlohmann::json::array()},
                        {"sets", nlohmann::json::array()}};
     for (const DataSetStatus& set : sets) {
       nlohmann::json files = nlohmann::json::array();
@@ -116,11 +118,13 @@ void Status(const Globals& globals, const DataOptions& options) {
                              {"licence", set.files.front().entry.licence},
                              {"files", files}});
     }
+    for (const auto& path : stale) out["stale_temporaries"].push_back(path.string());
     PrintJson(out);
     return;
   }
   std::cout << "data folder: " << folder.string() << '\n';
   std::cout << "zoneinfo in use: " << ZoneinfoText(folder) << '\n';
+  for (const auto& path : stale) std::cout << "stale temporary file (left by a cut-off install): " << path.string() << '\n';
   for (const DataSetStatus& set : sets) {
     std::cout << set.name << '\t' << DataStateName(set.state) << '\n';
     for (const DataFileStatus& file : set.files) {

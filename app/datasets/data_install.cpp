@@ -21,7 +21,7 @@ std::string InstallOne(const ManifestEntry& entry, DataSource& source, const fs:
   if (ec) return "cannot create " + target.parent_path().string() + ": " + ec.message();
   const fs::path temp = TemporarySibling(target);
   std::string error;
-  if (!source.Fetch(entry.path, temp, error, progress)) {
+  if (!source.Fetch(entry.path, temp, entry.size, error, progress)) {
     fs::remove(temp, ec);
     return error;
   }

@@ -3,6 +3,7 @@
 // of such a mirror.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,9 +18,10 @@ class DataSource {
   using Progress = std::function<void(std::uint64_t received, std::uint64_t total)>;
 
   virtual ~DataSource() = default;
-  // Copies the file at relativePath ('/' separated) of the mirror to dest.
-  virtual bool Fetch(const std::string& relativePath, const std::filesystem::path& dest, std::string& error,
-                     const Progress& progress) = 0;
+  // Copies the file at relativePath ('/' separated) of the mirror to dest,
+  // stopping (false) as soon as it is larger than maxBytes.
+  virtual bool Fetch(const std::string& relativePath, const std::filesystem::path& dest, std::uint64_t maxBytes,
+                     std::string& error, const Progress& progress) = 0;
   virtual std::string Describe() const = 0;
 };
 
@@ -30,6 +32,9 @@ std::unique_ptr<DataSource> OpenDataSource(std::string_view source, std::string&
 
 // Whether the source is a URL (http://, https://, ftp://) rather than a folder.
 bool IsDataSourceUrl(std::string_view source);
+
+// Why a fetch stopped at its bound: "larger than the manifest's N bytes".
+std::string TooLargeForManifest(std::uint64_t maxBytes);
 
 using UrlSourceOpener = std::function<std::unique_ptr<DataSource>(std::string_view url, std::string& error)>;
 void SetUrlSourceOpener(UrlSourceOpener opener);

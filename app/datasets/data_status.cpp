@@ -1,6 +1,10 @@
 #include "app/datasets/data_status.h"
 
 #include "app/datasets/sha256.h"
+#include "app/files/atomic_file.h"
+
+#include <algorithm>
+#include <set>
 
 namespace horavel {
 
@@ -37,6 +41,20 @@ DataFileStatus CheckDataFile(const ManifestEntry& entry, const fs::path& dataFol
     status.state = DataState::Installed;
   }
   return status;
+}
+
+std::vector<fs::path> StaleTemporaries(const Manifest& manifest, const fs::path& dataFolder) {
+  std::set<fs::path> folders;
+  for (const ManifestEntry& entry : manifest.entries) folders.insert((dataFolder / fs::path(entry.path)).parent_path());
+  std::vector<fs::path> stale;
+  for (const fs::path& folder : folders) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      if (IsStaleTemporary(it->path().filename().string())) stale.push_back(it->path());
+    }
+  }
+  std::sort(stale.begin(), stale.end());
+  return stale;
 }
 
 std::vector<DataSetStatus> CheckDataSets(const Manifest& manifest, const fs::path& dataFolder) {

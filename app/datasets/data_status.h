@@ -26,6 +26,11 @@ struct DataSetStatus {
   std::vector<DataFileStatus> files;
 };
 
+// Temporary files left beside the data sets by an install that was cut off
+// (a crash, a power cut): safe to remove.
+std::vector<std::filesystem::path> StaleTemporaries(const Manifest& manifest,
+                                                    const std::filesystem::path& dataFolder);
+
 // Checks one installed file against its manifest entry (size, then SHA-256).
 DataFileStatus CheckDataFile(const ManifestEntry& entry, const std::filesystem::path& dataFolder);
 

@@ -16,7 +16,7 @@ class UrlSource : public DataSource {
     while (!base_.empty() && base_.back() == '/') base_.pop_back();
   }
 
-  bool Fetch(const std::string& relativePath, const fs::path& dest, std::string& error,
+  bool Fetch(const std::string& relativePath, const fs::path& dest, std::uint64_t maxBytes, std::string& error,
              const Progress& progress) override {
     const std::string url = base_ + "/" + relativePath;
     std::FILE* out = std::fopen(dest.string().c_str(), "wb");
@@ -35,14 +35,20 @@ class UrlSource : public DataSource {
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 30L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, out);  // libcurl writes with fwrite by default
-    if (progress) {
-      curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-      curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &UrlSource::OnProgress);
-      curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &progress);
-    }
+    // Refused as soon as it is larger than the manifest says: when the
+    // server tells the size, before a byte comes; else as the bytes come in.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+    Transfer transfer{&progress, maxBytes};
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &UrlSource::OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
     const bool closed = std::fclose(out) == 0;
+    if (code == CURLE_FILESIZE_EXCEEDED || transfer.tooLarge) {
+      error = url + " is " + TooLargeForManifest(maxBytes);
+      return false;
+    }
     if (code != CURLE_OK) {
       error = url + ": " + (*message ? message : curl_easy_strerror(code));
       return false;
@@ -57,9 +63,21 @@ class UrlSource : public DataSource {
   std::string Describe() const override { return base_; }
 
  private:
+  struct Transfer {
+    const Progress* progress;
+    std::uint64_t maxBytes;
+    bool tooLarge = false;
+  };
+
   static int OnProgress(void* data, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
-    (*static_cast<const Progress*>(data))(static_cast<std::uint64_t>(received),
-                                          static_cast<std::uint64_t>(total));
+    auto& transfer = *static_cast<Transfer*>(data);
+    if (static_cast<std::uint64_t>(received) > transfer.maxBytes) {
+      transfer.tooLarge = true;
+      return 1;  // ends the transfer
+    }
+    if (*transfer.progress) {
+      (*transfer.progress)(static_cast<std::uint64_t>(received), static_cast<std::uint64_t>(total));
+    }
     return 0;
   }
 

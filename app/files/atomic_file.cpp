@@ -3,14 +3,17 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
 #ifdef _WIN32
 #include <process.h>
+#include <windows.h>
 #define getpid _getpid
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -55,6 +58,21 @@ fs::path TemporarySibling(const fs::path& path) {
   name += path.filename().string();
   name += ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(g_counter.fetch_add(1));
   return path.parent_path() / name;
+}
+
+bool IsStaleTemporary(const std::string& name) {
+  const std::size_t mark = name.rfind(".tmp-");
+  if (name.empty() || name[0] != '.' || mark == std::string::npos || mark < 2) return false;
+  const std::string rest = name.substr(mark + 5);  // "<pid>-<n>"
+  const std::size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size()) return false;
+  if (rest.find_first_not_of("0123456789-") != std::string::npos) return false;
+  const long pid = std::strtol(rest.c_str(), nullptr, 10);
+#ifndef _WIN32
+  return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+#else
+  return pid > 0 && pid != static_cast<long>(GetCurrentProcessId());
+#endif
 }
 
 bool CommitTemporary(const fs::path& temp, const fs::path& path, std::string& error) {

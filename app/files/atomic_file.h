@@ -13,6 +13,10 @@ namespace horavel {
 // (".<name>.tmp-<pid>-<n>").
 std::filesystem::path TemporarySibling(const std::filesystem::path& path);
 
+// Whether name is one TemporarySibling makes, by a process no longer running
+// (left by a crash or a power cut: safe to remove).
+bool IsStaleTemporary(const std::string& name);
+
 // Flushes temp to disk and renames it over path. On failure temp is removed
 // and error says why.
 bool CommitTemporary(const std::filesystem::path& temp, const std::filesystem::path& path,

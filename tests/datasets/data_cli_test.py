@@ -88,6 +88,44 @@ class DataCli(unittest.TestCase):
             server.shutdown()
             server.server_close()
 
+    def test_a_file_larger_than_its_manifest_size_is_not_copied_and_leaves_nothing(self):
+        mirror = os.path.join(self.tmp, "mirror")
+        os.makedirs(os.path.join(mirror, "geonames"))
+        with open(os.path.join(mirror, "geonames", "countryInfo.txt"), "wb") as f:
+            f.truncate(1 << 40)  # a sparse terabyte
+        url_root = os.path.join(self.tmp, "served")
+        os.makedirs(os.path.join(url_root, "geonames"))
+        with open(os.path.join(url_root, "geonames", "countryInfo.txt"), "wb") as f:
+            f.write(b"x" * (4 << 20))  # four megabytes where some 30 KB belong
+        handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=url_root)
+        handler.log_message = lambda *a: None
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            for source in (mirror, "http://127.0.0.1:%d/" % server.server_address[1]):
+                with self.subTest(source=source):
+                    out = run("data", "install", "--from", source, data_folder=self.folder)
+                    self.assertEqual(out.returncode, 1)
+                    self.assertIn("larger than the manifest's", out.stderr)
+                    self.assertEqual([n for n in os.listdir(os.path.join(self.folder, "geonames"))
+                                      if n.startswith(".")], [])
+        finally:
+            server.shutdown()
+            server.server_close()
+
+    def test_status_names_temporaries_left_by_a_cut_off_install(self):
+        ended = subprocess.Popen(["true"])  # a process that has ended: its id is free
+        ended.wait()
+        os.makedirs(os.path.join(self.folder, "geonames"))
+        stale = os.path.join(self.folder, "geonames", ".cities5000.txt.tmp-%d-0" % ended.pid)
+        running = os.path.join(self.folder, "geonames", ".cities5000.txt.tmp-%d-1" % os.getpid())
+        for path in (stale, running):
+            open(path, "w").close()
+        report = json.loads(run("data", "status", "--json", data_folder=self.folder).stdout)
+        self.assertEqual(report["stale_temporaries"], [stale])
+        self.assertIn("stale temporary file (left by a cut-off install): " + stale,
+                      run("data", "status", data_folder=self.folder).stdout)
+
     def test_usage_errors_exit_2(self):
         self.assertEqual(run("data", "install", data_folder=self.folder).returncode, 2)
         self.assertEqual(run("no-such-command", data_folder=self.folder).returncode, 2)

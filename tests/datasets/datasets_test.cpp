@@ -104,7 +104,7 @@ TEST_F(DataInstall, CorruptionIsDamagedAndRepaired) {
 TEST_F(DataInstall, MismatchedOrMissingSourceLeavesInstalledCopy) {
   Install();
   Write(root_ / "folder/set/a.txt", "alphA");  // damaged installed copy
-  Write(root_ / "mirror/set/a.txt", "alpha!");  // the mirror is wrong too
+  Write(root_ / "mirror/set/a.txt", "ALPHA");  // the mirror is wrong too (same size, other bytes)
   fs::remove(root_ / "mirror/set/b.txt");
   Write(root_ / "folder/set/b.txt", "old-b");  // damaged, and missing upstream
   const DataInstallReport report = Install();
