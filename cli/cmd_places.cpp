@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "app/datasets/data_status.h"
 #include "app/settings/data_folder.h"
 #include "cli/command.h"
 #include "cli/coordinate_option.h"
@@ -39,8 +40,15 @@ std::string FormatNumber(double value) {
   return std::string(buffer, ec == std::errc() ? end : buffer);
 }
 
+// Throws Failure when the data set file is far larger than its manifest says.
+void RefuseOversized(const Globals& globals, const std::filesystem::path& path) {
+  std::string why;
+  if (!DataFileSizeReasonable(globals.DataFolder(), path, why)) throw Failure(why);
+}
+
 void LoadPlaces(const Globals& globals) {
   const auto path = DataPaths{globals.DataFolder()}.Cities();
+  RefuseOversized(globals, path);
   if (LoadGeonames(path) < 0) throw Failure("cannot read " + path.string());
 }
 
@@ -79,6 +87,7 @@ void PrintPlace(int index, const Globals& globals) {
 
 void ListCountries(const Globals& globals) {
   const auto path = DataPaths{globals.DataFolder()}.Countries();
+  RefuseOversized(globals, path);
   if (LoadCountries(path) < 0) throw Failure("cannot read " + path.string());
   nlohmann::json out = nlohmann::json::array();
   for (const KvCountry& country : Countries()) {

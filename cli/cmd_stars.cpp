@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/settings/data_folder.h"
+#include "app/datasets/data_status.h"
 #include "cli/command.h"
 #include "engine/places/constellations.h"
 #include "engine/places/kvv50.h"
@@ -57,6 +58,10 @@ std::string Designation(const KvV50& star) {
 
 void ListStars(const Globals& globals, const StarsOptions& options) {
   const auto folder = DataPaths{globals.DataFolder()}.V50Folder();
+  for (const char* file : {"CATALOG", "NOTES"}) {
+    std::string why;
+    if (!DataFileSizeReasonable(globals.DataFolder(), folder / file, why)) throw Failure(why);
+  }
   KvV50Tbl table;
   if (table.Load(folder) < 0) throw Failure("cannot read the star catalogue in " + folder.string());
   const int count = options.brightest < 0 ? table.Count() : std::min(options.brightest, table.Count());

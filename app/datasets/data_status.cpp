@@ -43,6 +43,21 @@ DataFileStatus CheckDataFile(const ManifestEntry& entry, const fs::path& dataFol
   return status;
 }
 
+bool DataFileSizeReasonable(const fs::path& dataFolder, const fs::path& file, std::string& why) {
+  static const Manifest manifest = ParseManifest(BuiltInManifestText());
+  const std::string relative = file.lexically_relative(dataFolder).generic_string();
+  for (const ManifestEntry& entry : manifest.entries) {
+    if (entry.path != relative) continue;
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec || size <= 4 * entry.size) return true;
+    why = file.string() + " is " + std::to_string(size) + " bytes, more than four times the " +
+          std::to_string(entry.size) + " of its manifest entry: not read (horavel-cli data install repairs it)";
+    return false;
+  }
+  return true;
+}
+
 std::vector<fs::path> StaleTemporaries(const Manifest& manifest, const fs::path& dataFolder) {
   std::set<fs::path> folders;
   for (const ManifestEntry& entry : manifest.entries) folders.insert((dataFolder / fs::path(entry.path)).parent_path());

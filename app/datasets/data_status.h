@@ -26,6 +26,13 @@ struct DataSetStatus {
   std::vector<DataFileStatus> files;
 };
 
+// Whether a data set file may be read: false, saying why, when it is more
+// than four times the size of its manifest entry (a damaged or hostile file,
+// such as a sparse terabyte, that would only cost memory). Files that are no
+// data set files, or are missing, may be read (their readers report them).
+bool DataFileSizeReasonable(const std::filesystem::path& dataFolder, const std::filesystem::path& file,
+                            std::string& why);
+
 // Temporary files left beside the data sets by an install that was cut off
 // (a crash, a power cut): safe to remove.
 std::vector<std::filesystem::path> StaleTemporaries(const Manifest& manifest,

@@ -5,8 +5,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <cstdio>
 
 #include "app/clock/tclock.h"
+#include "app/datasets/data_status.h"
 #include "app/strip/clock_name.h"
 #include "app/strip/tmainwindow.h"
 #include "engine/places/kvcountry.h"
@@ -26,6 +28,14 @@ constexpr const char* kDefaultZone = "Europe/London";
 class PlaceTablesForDialog {
  public:
   explicit PlaceTablesForDialog(const DataPaths& folder) {
+    // A file far larger than its manifest says is not read at all.
+    std::string why;
+    for (const auto& file : {folder.Countries(), folder.Cities()}) {
+      if (!DataFileSizeReasonable(folder.root, file, why)) {
+        std::fprintf(stderr, "horavel: %s\n", why.c_str());
+        return;
+      }
+    }
     LoadCountries(folder.Countries());
     LoadGeonames(folder.Cities());
   }

@@ -13,6 +13,7 @@
 
 #include "app/clock/paint_clock.h"
 #include "app/clock/tclock.h"
+#include "app/datasets/data_status.h"
 #include "app/datasets/zoneinfo_release.h"
 #include "app/files/atomic_file.h"
 #include "app/settings/kvinifile.h"
@@ -70,11 +71,19 @@ TMainWindow::TMainWindow(const std::filesystem::path& dataFolder, QWidget* owner
 
   DataFolder.root = dataFolder;
   ReloadZoneinfo();
-  LoadVsop87(DataFolder.Vsop87());
-  StarTable.Load(DataFolder.V50Folder());
+  // A data set file far larger than its manifest says is not read at all.
+  const auto reasonable = [this](const std::filesystem::path& file) {
+    std::string why;
+    if (DataFileSizeReasonable(DataFolder.root, file, why)) return true;
+    Warn(why);
+    return false;
+  };
+  if (reasonable(DataFolder.Vsop87())) LoadVsop87(DataFolder.Vsop87());
+  if (reasonable(DataFolder.V50Folder() / "CATALOG") && reasonable(DataFolder.V50Folder() / "NOTES"))
+    StarTable.Load(DataFolder.V50Folder());
   // Only the grid stays in memory; the places are read again by the
   // location dialog.
-  if (LoadGeonames(DataFolder.Cities()) > 0)
+  if (reasonable(DataFolder.Cities()) && LoadGeonames(DataFolder.Cities()) > 0)
     NearestPlaceGrid = BuildNearestGeonameGrid(kGridWidth, kGridHeight);
   ClearGeonames();
   LoadSettings();

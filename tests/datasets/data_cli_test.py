@@ -104,14 +104,30 @@ class DataCli(unittest.TestCase):
         try:
             for source in (mirror, "http://127.0.0.1:%d/" % server.server_address[1]):
                 with self.subTest(source=source):
-                    out = run("data", "install", "--from", source, data_folder=self.folder)
+                    out = run("data", "install", "--from", source, "--json", data_folder=self.folder)
                     self.assertEqual(out.returncode, 1)
-                    self.assertIn("larger than the manifest's", out.stderr)
+                    failures = [f for f in json.loads(out.stdout)["failures"] if "countryInfo" in f]
+                    self.assertEqual(len(failures), 1)
+                    self.assertIn("larger than the manifest's", failures[0])
                     self.assertEqual([n for n in os.listdir(os.path.join(self.folder, "geonames"))
                                       if n.startswith(".")], [])
         finally:
             server.shutdown()
             server.server_close()
+
+    def test_a_data_file_far_larger_than_its_manifest_size_is_not_read(self):
+        for relative, command in ((("geonames", "cities5000.txt"), ["places", "find", "FR", "Paris"]),
+                                  (("geonames", "countryInfo.txt"), ["places", "countries"]),
+                                  (("VizieR", "V50", "CATALOG"), ["stars"])):
+            with self.subTest(file=relative[-1]):
+                path = os.path.join(self.folder, *relative)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "wb") as f:
+                    f.truncate(1 << 40)  # a sparse terabyte
+                out = run(*command, data_folder=self.folder)
+                self.assertEqual(out.returncode, 1)
+                self.assertIn("more than four times", out.stderr)
+                os.remove(path)
 
     def test_status_names_temporaries_left_by_a_cut_off_install(self):
         ended = subprocess.Popen(["true"])  # a process that has ended: its id is free
