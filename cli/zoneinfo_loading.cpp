@@ -26,8 +26,11 @@ int ReadZoneinfoForWithIndex(const Globals& globals, const std::filesystem::path
                              std::span<const std::string> zoneNames) {
   const std::filesystem::path indexPath = globals.DataFolder() / "cache" / "zoneinfo-index";
   const FileText kept(indexPath);
+  // The index of a release is some 25 KB; anything far larger is no index.
+  constexpr std::size_t kMaxIndexBytes = 16 << 20;
+  const std::string_view keptText = kept.Text().size() <= kMaxIndexBytes ? kept.Text() : std::string_view();
   std::string fresh;
-  const int zones = ReadZoneinfoFor(folder, zoneNames, kept.Text(), &fresh);
+  const int zones = ReadZoneinfoFor(folder, zoneNames, keptText, &fresh);
   if (!fresh.empty()) {
     std::string error;
     WriteFileAtomically(indexPath, fresh, error);

@@ -342,7 +342,13 @@ struct SourceFile {
   std::filesystem::path path;
   bool linksOnly = false;
   bool reportMissing = true;
+  bool tooLarge = false;  // beyond kMaxSourceBytes: not read
 };
+
+// Far more than any source file of a release (the largest is some 200 KB):
+// a larger one (a sparse terabyte) is reported and not read.
+constexpr std::uint64_t kMaxSourceBytes = 16u << 20;
+constexpr const char* kTooLarge = "is larger than 16 MB: not read";
 
 // The files of the release in the folder, in reading order, as its stamps
 // show them: "../kvp" (optional, first so that its zones win), then the
@@ -353,13 +359,15 @@ std::vector<SourceFile> ReleaseFiles(const std::filesystem::path& versionFolder,
   bool anyRegionFile = false;
   for (std::size_t i = 1; i <= regionFiles.size(); ++i) anyRegionFile |= stamps[i].present;
   const bool compact = !anyRegionFile && stamps.back().present;
-  std::vector<SourceFile> files{{"kvp", versionFolder.parent_path() / "kvp", false, false}};
+  const auto large = [&](std::size_t stamp) { return stamps[stamp].size > kMaxSourceBytes; };
+  std::vector<SourceFile> files{{"kvp", versionFolder.parent_path() / "kvp", false, false, large(0)}};
   if (compact) {
-    files.push_back({"tzdata.zi", versionFolder / "tzdata.zi"});
+    files.push_back({"tzdata.zi", versionFolder / "tzdata.zi", false, true, large(stamps.size() - 1)});
   } else if (anyRegionFile) {
-    for (const std::string& name : regionFiles) files.push_back({name, versionFolder / name});
+    for (std::size_t i = 0; i < regionFiles.size(); ++i)
+      files.push_back({regionFiles[i], versionFolder / regionFiles[i], false, true, large(i + 1)});
     // The legacy and merged names that stored settings and place files use.
-    files.push_back({"backward", versionFolder / "backward", true});
+    files.push_back({"backward", versionFolder / "backward", true, true, large(regionFiles.size() + 1)});
   }
   return files;
 }
@@ -367,6 +375,10 @@ std::vector<SourceFile> ReleaseFiles(const std::filesystem::path& versionFolder,
 // Reads the file whole, as the source file of that index; false, reported
 // when it must be there, when it cannot be opened.
 bool ReadFile(const SourceFile& file) {
+  if (file.tooLarge) {
+    State().problems.push_back({file.name, 0, kTooLarge});
+    return false;
+  }
   FileLines lines(file.path);
   if (!lines.Open()) {
     if (file.reportMissing) State().problems.push_back({file.name, 0, "cannot be opened"});
@@ -573,7 +585,11 @@ int ReadIndexed(const ReleaseIndex& index, const std::vector<SourceFile>& source
   auto problem = index.Problems().begin();
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (!index.Opened()[i]) {
-      if (sources[i].reportMissing) state.problems.push_back({sources[i].name, 0, "cannot be opened"});
+      if (sources[i].tooLarge) {
+        state.problems.push_back({sources[i].name, 0, kTooLarge});
+      } else if (sources[i].reportMissing) {
+        state.problems.push_back({sources[i].name, 0, "cannot be opened"});
+      }
       continue;
     }
     fileIndex[i] = AddSourceFile(sources[i].name);
@@ -650,7 +666,7 @@ int ReadZoneinfoFor(const std::filesystem::path& versionFolder, std::span<const 
   // reading, whether the index is kept or not.
   for (std::size_t i = 0; i < sources.size(); ++i) {
     ScannedFile& file = release.files.emplace_back();
-    file.opened = texts[i].Open();
+    file.opened = !sources[i].tooLarge && texts[i].Open();
     if (file.opened) Scan(sources[i], texts[i].Text(), file);
   }
   const std::string fresh = FormatReleaseIndex(release);

@@ -484,7 +484,8 @@ TEST_F(ZoneinfoReader, KeptIndexIsTrustedOnlyWhileItMatchesTheFiles) {
 }
 
 // A folder or a pipe where a file of the release belongs is a file that
-// cannot be opened: reported, the rest read, and nothing waits on the pipe.
+// cannot be opened, and a huge file is not read: reported, the rest read,
+// and nothing waits on the pipe.
 TEST_F(ZoneinfoReader, FoldersAndPipesAmongTheFilesAreUnreadableFiles) {
   const auto root = std::filesystem::path(HORAVEL_BINARY_DIR) / "test-zoneinfo-not-files";
   std::filesystem::remove_all(root);
@@ -494,6 +495,9 @@ TEST_F(ZoneinfoReader, FoldersAndPipesAmongTheFilesAreUnreadableFiles) {
   ASSERT_EQ(::mkfifo((root / "2099a" / "backward").c_str(), 0600), 0);
   ASSERT_EQ(::mkfifo((root / "kvp").c_str(), 0600), 0);
 #endif
+  // A sparse terabyte where a region file belongs: not read, not waited on.
+  std::ofstream(root / "2099a" / "africa");
+  std::filesystem::resize_file(root / "2099a" / "africa", std::uintmax_t{1} << 40);
   const std::string names[] = {"Etc/Kept"};
   for (const bool partial : {false, true}) {
     SCOPED_TRACE(partial ? "partial" : "whole");
@@ -504,6 +508,9 @@ TEST_F(ZoneinfoReader, FoldersAndPipesAmongTheFilesAreUnreadableFiles) {
       if (problem.What == "cannot be opened") unreadable.push_back(problem.File);
     }
     EXPECT_NE(std::find(unreadable.begin(), unreadable.end(), "asia"), unreadable.end());
+    EXPECT_TRUE(std::any_of(ZoneinfoProblems().begin(), ZoneinfoProblems().end(), [](const KvLoadProblem& p) {
+      return p.File == "africa" && p.What == "is larger than 16 MB: not read";
+    }));
 #ifndef _WIN32
     EXPECT_NE(std::find(unreadable.begin(), unreadable.end(), "backward"), unreadable.end());
 #endif
