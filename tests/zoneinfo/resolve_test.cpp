@@ -170,6 +170,13 @@ TEST_F(ZoneResolution, NeverAndUnknown) {
   EXPECT_TRUE(ResolveZoneTime(untouched, "Europe/London", KvTime(-1e20), 0, &next));
 }
 
+// Bit for bit, field by field (the record's padding is no part of the answer).
+bool SameAnswer(const KvZoneTime& a, const KvZoneTime& b) {
+  return std::memcmp(&a.Ut, &b.Ut, sizeof a.Ut) == 0 && std::memcmp(&a.Standard, &b.Standard, sizeof a.Standard) == 0 &&
+         std::memcmp(&a.Wall, &b.Wall, sizeof a.Wall) == 0 &&
+         std::memcmp(a.Abbreviation, b.Abbreviation, sizeof a.Abbreviation) == 0 && a.Daylight == b.Daylight;
+}
+
 // The per-zone cache answers exactly as a full resolution does, whatever
 // order the questions come in and whatever years were expanded before.
 TEST_F(ZoneResolution, CachedAnswersEqualFullResolutions) {
@@ -203,8 +210,8 @@ TEST_F(ZoneResolution, CachedAnswersEqualFullResolutions) {
     KvZoneTime t, next;
     ASSERT_TRUE(ResolveZoneTime(t, q.zone, q.ut, q.longitude, &next));
     SCOPED_TRACE(q.zone + " " + FormatIsoUt(q.ut));
-    EXPECT_EQ(std::memcmp(&t, &cached[i].first, sizeof t), 0);
-    EXPECT_EQ(std::memcmp(&next, &cached[i].second, sizeof next), 0);
+    EXPECT_TRUE(SameAnswer(t, cached[i].first));
+    EXPECT_TRUE(SameAnswer(next, cached[i].second));
     if (HasFailure()) break;
   }
   SetZoneCacheEnabled(true);
