@@ -62,9 +62,7 @@ KvInifile LoadSettingsFile(const std::filesystem::path& path, std::string_view c
   KvInifile file(path, Settings::kSection);
   file.Load();
   if (StateOf(file) == SettingsFileState::Unreadable) {
-    const std::string why = file.LoadFailure() == ReadFailure::None ? "is not a settings file (no [TZ] section)"
-                                                                   : ReadFailureText(file.LoadFailure());
-    throw Failure(path.string() + " " + why + std::string(consequence));
+    throw Failure(path.string() + " " + UnreadableReason(file) + std::string(consequence));
   }
   return file;
 }

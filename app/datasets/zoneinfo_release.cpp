@@ -15,6 +15,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// How a release passed over is named: "tz/2099a: missing or empty: asia".
+std::string Skipped(const fs::path& folder, const std::string& reason) {
+  return "tz/" + folder.filename().string() + ": " + reason;
+}
+
 // Far above the largest file of a release (tzdata.zi: about 110 KB).
 constexpr std::size_t kMaxZoneinfoFileBytes = 16 << 20;
 
@@ -46,7 +51,7 @@ std::optional<fs::path> NewestZoneinfoFolder(const fs::path& dataFolder, std::ve
   for (const fs::path& folder : ZoneinfoFolders(dataFolder)) {
     std::string reason;
     if (ReleaseFilesComplete(folder, &reason)) return folder;
-    if (skipped) skipped->push_back("tz/" + folder.filename().string() + ": " + reason);
+    if (skipped) skipped->push_back(Skipped(folder, reason));
   }
   return std::nullopt;
 }
@@ -126,13 +131,12 @@ std::optional<fs::path> ReadNewestZoneinfo(const fs::path& dataFolder, std::vect
   for (const fs::path& folder : ZoneinfoFolders(dataFolder)) {
     std::string reason;
     if (!ReleaseFilesComplete(folder, &reason)) {
-      skipped.push_back("tz/" + folder.filename().string() + ": " + reason);
+      skipped.push_back(Skipped(folder, reason));
       continue;
     }
     if (readsWhole(folder)) return folder;
     if (!newestComplete) newestComplete = folder;
-    skipped.push_back("tz/" + folder.filename().string() + ": " + std::to_string(ZoneinfoDroppedZoneLines()) +
-                      " zone line(s) cannot be read");
+    skipped.push_back(Skipped(folder, std::to_string(ZoneinfoDroppedZoneLines()) + " zone line(s) cannot be read"));
   }
   if (!newestComplete) {
     const ZoneinfoSeed seed = SeedZoneinfoFromSystem(dataFolder);

@@ -149,6 +149,11 @@ SettingsFileState StateOf(const KvInifile& loaded) {
   }
 }
 
+std::string UnreadableReason(const KvInifile& loaded) {
+  return loaded.LoadFailure() == ReadFailure::None ? "is not a settings file (no [TZ] section)"
+                                                   : ReadFailureText(loaded.LoadFailure());
+}
+
 std::filesystem::path MoveSettingsAside(const std::filesystem::path& path, std::string& error) {
   std::error_code ec;
   std::filesystem::path aside = path;

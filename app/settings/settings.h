@@ -70,6 +70,9 @@ enum class SettingsFileState {
   Unreadable,  // content that is not a settings file, or no regular file at all
 };
 SettingsFileState StateOf(const KvInifile& loaded);
+// Why an unreadable settings file is one: "is not a settings file (no [TZ]
+// section)", "is not a regular file", ...
+std::string UnreadableReason(const KvInifile& loaded);
 
 // Moves an unreadable settings file aside as "<name>.unreadable" (numbered
 // ".unreadable.1", ".2"... when that exists) and returns where it went; empty,

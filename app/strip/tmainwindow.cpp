@@ -106,15 +106,15 @@ void TMainWindow::LoadSettings() {
     // empty file holds nothing to keep and is saved over.
     std::string error;
     const std::filesystem::path aside = MoveSettingsAside(path, error);
-    const std::string why = file.LoadFailure() == ReadFailure::None ? "is not a settings file"
-                                                                   : ReadFailureText(file.LoadFailure());
+    const std::string why = UnreadableReason(file);
     if (aside.empty()) {
       keepUnreadableSettings_ = true;
       Warn("the settings file " + path.string() + " " + why + "; starting with the defaults, and it will " +
            "not be overwritten (" + error + ")");
     } else {
-      pendingNotice_ = QString::fromStdString("The settings file " + why + ", so Horavel started with the " +
-                                              "default settings. The old file was kept as " + aside.string());
+      pendingNotice_ = QString::fromStdString("The settings file could not be read (it " + why +
+                                              "), so Horavel started with the default settings. The old "
+                                              "file was kept as " + aside.string());
       Warn("the settings file " + path.string() + " " + why + "; kept as " + aside.string());
     }
   }

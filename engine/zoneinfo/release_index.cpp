@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstring>
 #include <limits>
-#include <system_error>
 #include <tuple>
 #include <type_traits>
 
@@ -15,7 +14,6 @@
 #include <unistd.h>
 #endif
 
-#include "engine/io/line_source.h"
 #include "engine/zoneinfo/zoneinfo_reader.h"
 
 namespace horavel::zoneinfo_detail {

@@ -9,6 +9,7 @@
 #include "engine/time/kvstd.h"
 #include "engine/time/utf.h"
 #include "engine/zoneinfo/zone_cache.h"
+#include "engine/zoneinfo/zoneinfo_fields.h"
 #include "engine/zoneinfo/zoneinfo_state.h"
 
 namespace horavel {
@@ -268,12 +269,11 @@ bool ResolveState(KvZone& zone, KvTime ut, double longitude, ZoneState& state) {
         rule = WalkRule(zone, index, *found, offset, ut, standard, longitude, state.UsedLongitude);
       } else {
         const double amount = ParseSexagesimal(line.RulesName) * KvTime::UnitsPerSecond;
-        const char suffix = line.RulesName.empty() ? 0 : static_cast<char>(line.RulesName.back() | 0x20);
         if (std::fabs(amount) > kSameOffsetTolerance) {
           rule.Save = amount;
           rule.Letters = kSavingMarker;
         }
-        rule.Daylight = suffix == 'd' || (suffix != 's' && std::fabs(amount) > kSameOffsetTolerance);
+        rule.Daylight = IsDaylightSave(amount, SaveSuffix(line.RulesName));
       }
     }
     const KvTime wall = standard + rule.Save;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/time/kvstd.h"
+#include "engine/zoneinfo/kvzonetime.h"
 
 namespace horavel {
 
@@ -156,6 +157,15 @@ std::optional<KvTimeField> ParseTimeField(std::string_view text, std::string_vie
   field.Units = ParseSexagesimal(text.substr(0, i)) * KvTime::UnitsPerSecond;
   if (!(std::fabs(field.Units) <= kLongestTime)) return std::nullopt;
   return field;
+}
+
+char SaveSuffix(std::string_view save) {
+  const char last = save.empty() ? 0 : static_cast<char>(save.back() | 0x20);
+  return last == 's' || last == 'd' ? last : 0;
+}
+
+bool IsDaylightSave(double amount, char suffix) {
+  return suffix == 'd' || (suffix != 's' && std::fabs(amount) > kSameOffsetTolerance);
 }
 
 }  // namespace horavel

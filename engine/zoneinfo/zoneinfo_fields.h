@@ -34,4 +34,11 @@ struct KvTimeField {
 };
 std::optional<KvTimeField> ParseTimeField(std::string_view text, std::string_view kinds);
 
+// The suffix of a SAVE amount (a Rule's SAVE, or a Zone line's RULES given as
+// an amount): 's' or 'd', in either case, else 0.
+char SaveSuffix(std::string_view save);
+// Whether a saving is daylight saving time (zic's isdst): 'd' always, 's'
+// never, else when the amount is not zero.
+bool IsDaylightSave(double amount, char suffix);
+
 }  // namespace horavel

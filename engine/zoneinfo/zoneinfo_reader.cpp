@@ -71,12 +71,6 @@ bool KnownConversions(std::string_view format) {
   return true;
 }
 
-// The suffix of a SAVE amount ('s' or 'd', in either case), or 0.
-char SaveSuffix(std::string_view save) {
-  const char last = save.empty() ? 0 : static_cast<char>(save.back() | 0x20);
-  return last == 's' || last == 'd' ? last : 0;
-}
-
 bool LooksLikeAmount(std::string_view rulesName) {
   return ParseTimeField(rulesName, "sd").has_value();
 }

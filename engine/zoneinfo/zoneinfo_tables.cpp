@@ -78,7 +78,7 @@ bool KvRuleAt::ExpandsOnDemand() const {
 }
 
 bool KvRuleAt::IsDaylight() const {
-  return SaveKind == 'd' || (SaveKind != 's' && std::fabs(Save) > kSameOffsetTolerance);
+  return IsDaylightSave(Save, SaveKind);
 }
 
 KvTime KvRuleAt::InstantIn(int year) const {
