@@ -103,8 +103,12 @@ void TMainWindow::RefreshClocks() {
 
   if (FirstShow) {
     TrayIcon1->show();
-    ShowBalloon("Left-click the clock to drag it, or right-click the clock for more options");
-    ShowPendingNotice();
+    // One balloon shows at a time: what the start has to tell comes before the hint.
+    if (pendingNotice_.isEmpty()) {
+      ShowBalloon("Left-click the clock to drag it, or right-click the clock for more options");
+    } else {
+      ShowPendingNotice();
+    }
     FirstShow = false;
   }
 }

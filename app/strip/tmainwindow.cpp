@@ -112,9 +112,9 @@ void TMainWindow::LoadSettings() {
       Warn("the settings file " + path.string() + " " + why + "; starting with the defaults, and it will " +
            "not be overwritten (" + error + ")");
     } else {
-      pendingNotice_ = QString::fromStdString("The settings file could not be read (it " + why +
-                                              "), so Horavel started with the default settings. The old "
-                                              "file was kept as " + aside.string());
+      pendingNotice_ = QString::fromStdString("The settings file could not be read: it " + why +
+                                              ". Horavel started with the default settings and kept the "
+                                              "old file as " + aside.string());
       Warn("the settings file " + path.string() + " " + why + "; kept as " + aside.string());
     }
   }
