@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/time/kvstd.h"
 #include "engine/zoneinfo/kvzonetime.h"
@@ -16,9 +17,16 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         CompareNoCase(text.substr(0, prefix.size()), prefix, static_cast<int>(prefix.size())) == 0;
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
+  }
+  return true;
 }
 
 // A whole decimal integer, optionally signed; nothing else in the text.
@@ -42,22 +50,20 @@ std::optional<int> ParseYearNumber(std::string_view text) {
 }  // namespace
 
 int MatchKeyword(std::string_view word, std::initializer_list<std::string_view> table) {
+  // One pass: every line of a release passes here several times.
   if (word.empty()) return -1;
   int index = 0;
-  for (std::string_view entry : table) {
-    if (entry.size() == word.size() && StartsWithNoCase(entry, word)) return index;
-    ++index;
-  }
   int found = -1;
-  index = 0;
+  bool ambiguous = false;
   for (std::string_view entry : table) {
     if (StartsWithNoCase(entry, word)) {
-      if (found >= 0) return -1;  // ambiguous, such as "Ma" or "Ju"
-      found = index;
+      if (entry.size() == word.size()) return index;
+      if (found >= 0) ambiguous = true;  // such as "Ma" or "Ju", unless an exact entry follows
+      else found = index;
     }
     ++index;
   }
-  return found;
+  return ambiguous ? -1 : found;
 }
 
 std::optional<int> ParseMonth(std::string_view text) {
@@ -127,34 +133,44 @@ std::optional<KvOnDay> ParseOnDay(std::string_view text) {
 }
 
 std::optional<KvTimeField> ParseTimeField(std::string_view text, std::string_view kinds) {
-  // Check the form first, so that nothing but h[:mm[:ss[.frac]]] is accepted;
-  // the value is then read as the sexagesimal helper reads it.
+  // Only h[:mm[:ss[.frac]]] is accepted. The groups are read as they are
+  // checked: whole groups of at most nine digits are exact in a double, and a
+  // fraction (only ever in the last group) is read with from_chars, as the
+  // sexagesimal helper reads it, so both give the same value.
   std::size_t i = 0;
-  if (i < text.size() && text[i] == '-') ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (negative) ++i;
+  double seconds = 0;
+  double unit = 3600;
   int groups = 0;
-  bool fraction = false;
   while (true) {
     const std::size_t start = i;
     while (i < text.size() && IsDigit(text[i])) ++i;
     if (i == start || i - start > 9) return std::nullopt;  // no digits, or too many to read exactly
+    std::int32_t whole = 0;
+    for (std::size_t digit = start; digit < i; ++digit) whole = whole * 10 + (text[digit] - '0');
     ++groups;
-    if (i < text.size() && text[i] == '.') {
+    double group = static_cast<double>(whole);
+    const bool fraction = i < text.size() && text[i] == '.';
+    if (fraction) {
       const std::size_t fractionStart = ++i;
       while (i < text.size() && IsDigit(text[i])) ++i;
       if (i == fractionStart) return std::nullopt;
-      fraction = true;
+      std::from_chars(text.data() + start, text.data() + i, group);
     }
+    seconds += group * unit;
+    unit /= 60;
     if (fraction || i >= text.size() || text[i] != ':' || groups == 3) break;
     ++i;
   }
   KvTimeField field;
   if (i < text.size()) {
     // Suffixes in either case, as the tz compiler takes them ("2:00U").
-    const char kind = static_cast<char>(text[i] >= 'A' && text[i] <= 'Z' ? text[i] + ('a' - 'A') : text[i]);
+    const char kind = LowerAscii(text[i]);
     if (i + 1 != text.size() || kinds.find(kind) == std::string_view::npos) return std::nullopt;
     field.Type = kind == 's' ? 's' : (kind == 'u' || kind == 'g' || kind == 'z') ? 'u' : 'w';
   }
-  field.Units = ParseSexagesimal(text.substr(0, i)) * KvTime::UnitsPerSecond;
+  field.Units = (negative ? -seconds : seconds) * KvTime::UnitsPerSecond;
   if (!(std::fabs(field.Units) <= kLongestTime)) return std::nullopt;
   return field;
 }

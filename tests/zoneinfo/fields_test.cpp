@@ -25,6 +25,7 @@ TEST(ZoneinfoFields, NamesByUnambiguousPrefix) {
   EXPECT_EQ(MatchKeyword("R", {"Rule", "Zone", "Link"}), 0);
   EXPECT_EQ(MatchKeyword("zONE", {"Rule", "Zone", "Link"}), 1);
   EXPECT_EQ(MatchKeyword("Leap", {"Rule", "Zone", "Link"}), -1);
+  EXPECT_EQ(MatchKeyword("may", {"Mayday", "May", "Mayo"}), 1);  // exact beats the prefixes around it
 }
 
 TEST(ZoneinfoFields, Years) {
@@ -84,6 +85,7 @@ TEST(ZoneinfoFields, TimesAndAmounts) {
       {"2:00", 7200, 'w'},    {"2", 7200, 'w'},         {"2s", 7200, 's'},       {"1:00u", 3600, 'u'},
       {"0g", 0, 'u'},         {"0z", 0, 'u'},           {"24:00", 86400, 'w'},   {"-1:00", -3600, 'w'},
       {"-0:16:8", -968, 'w'}, {"12:03:58", 43438, 'w'}, {"0:00:00.5", 0.5, 'w'}, {"25", 90000, 'w'},
+      {"1.5", 5400, 'w'},     {"0:30.25", 1815, 'w'},   {"2:00U", 7200, 'u'},    {"-0:0:1.125", -1.125, 'w'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -92,7 +94,7 @@ TEST(ZoneinfoFields, TimesAndAmounts) {
     EXPECT_DOUBLE_EQ(field->Units, c.seconds * 15);
     EXPECT_EQ(field->Type, c.type);
   }
-  for (const char* bad : {"", "-", "2:", "2::00", "1:00x", "1:00us", "a", "1:2:3:4", ":30"}) {
+  for (const char* bad : {"", "-", "2:", "2::00", "1:00x", "1:00us", "a", "1:2:3:4", ":30", "1.5:00", "1.", "1:00.5s5"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(ParseTimeField(bad, "wsugz").has_value());
   }
