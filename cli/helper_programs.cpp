@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 constexpr ForwardedCommand kForwarded[] = {
     {"explore", "horavel-cli-explore", "The Explore window's tables for a clock at an instant"},
     {"render", "horavel-cli-render", "Paint the strip as the window shows it at an instant into a PNG file"},
+    {"globe", "horavel-cli-render", "Draw the location dialog's globe centred on a location into a PNG file"},
     {"update", "horavel-cli-net", "Check the update server once for a new zoneinfo release and install it"},
 };
 

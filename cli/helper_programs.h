@@ -21,8 +21,8 @@ std::span<const ForwardedCommand> ForwardedCommands();
 const char* ForwardedDescription(std::string_view name);
 
 // The helper that runs this command line, or nullptr when the launcher runs
-// it itself: explore (Qt Core), render (Qt's GUI and OpenGL), update and
-// data install from a URL (libcurl).
+// it itself: explore (Qt Core), render and globe (Qt's GUI and OpenGL),
+// update and data install from a URL (libcurl).
 const ForwardedCommand* HelperFor(int argc, char** argv);
 
 // Where the helper lies: beside the running program, or in the install

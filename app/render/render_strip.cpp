@@ -1,43 +1,19 @@
 #include "app/render/render_strip.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
-#include <cstdio>
 #include <memory>
 
 #include "app/clock/paint_clock.h"
-#include "app/files/atomic_file.h"
+#include "app/render/png_file.h"
+#include "app/render/start_gui.h"
 #include "engine/astro/moon_elp.h"
 #include "engine/zoneinfo/resolve.h"
 
 namespace horavel {
 
 namespace {
-
-// Qt's chatter (debug notes, warnings about the environment) would break the
-// command line's rule of one line on standard error for a failure.
-void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg)
-    std::fprintf(stderr, "horavel-cli: %s\n", qPrintable(message));
-}
-
-// The GUI machinery, started on first use. Without any display Qt's offscreen
-// platform still gives fonts and text; the panels then draw through EGL.
-void StartGui() {
-  if (QCoreApplication::instance() != nullptr) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
-  qInstallMessageHandler(&QuietMessages);
-  static int argc = 1;
-  static char name[] = "horavel-cli";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = new QApplication(argc, argv);
-  static_cast<void>(application);
-}
 
 std::string ClockName(const KvPlace& clock, std::size_t index) {
   return "clock " + std::to_string(index) + (clock.Name.empty() ? "" : " (" + clock.Name + ")");
@@ -90,14 +66,7 @@ bool RenderStripToPng(const StripRenderRequest& request, const std::filesystem::
     return false;
   }
 
-  const std::filesystem::path temporary = TemporarySibling(out);
-  if (!strip.save(QString::fromStdString(temporary.string()), "PNG")) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    error = "cannot write " + out.string();
-    return false;
-  }
-  if (!CommitTemporary(temporary, out, error)) return false;
+  if (!SavePngAtomically(strip, out, error)) return false;
   result.at = at;
   result.width = strip.width();
   result.height = strip.height();
