@@ -91,7 +91,7 @@ unsigned GlobeView::UploadEarthTexture(const BMPTexture& picture) {
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const GLenum format = picture.Components == 4 ? GL_RGBA : GL_RGB;
-  // Built once a run (about 0.3 s for the 4096 x 2048 image here).
+  // Built once a run: for the 4096 x 2048 Earth image about 0.1 s here.
   const GLint built = gluBuild2DMipmaps(GL_TEXTURE_2D, picture.Components, picture.Width, picture.Height,
                                         format, GL_UNSIGNED_BYTE, picture.Pixels.data());
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
