@@ -17,6 +17,7 @@
 #include "engine/zoneinfo/resolve.h"
 #include "ui/dialogs/help_pages.h"
 #include "ui/dialogs/kvviewfromdlg.h"
+#include "ui/gl/shared_earth_texture.h"
 
 namespace horavel {
 
@@ -65,6 +66,18 @@ KvPlace ChosenPlace(const TKvViewFromDlg& dialog) {
 
 }  // namespace
 
+SharedEarthTexture* TMainWindow::EarthTextureForDialog() {
+  if (!EarthTexture) {
+    std::string why;
+    if (!DataFileSizeReasonable(DataFolder.root, DataFolder.EarthImage(), why)) {
+      std::fprintf(stderr, "horavel: %s\n", why.c_str());
+      return nullptr;
+    }
+    EarthTexture = std::make_unique<SharedEarthTexture>(DataFolder.EarthImage());
+  }
+  return EarthTexture.get();
+}
+
 void TMainWindow::AddNewClock() {
   if (ClockCount == kMaxClocks) {
     QApplication::beep();
@@ -72,7 +85,7 @@ void TMainWindow::AddNewClock() {
   }
   const PlaceTablesForDialog tables(DataFolder);
   // A new location: the dialog proposes the user's own country.
-  TKvViewFromDlg dialog(this, nullptr, &StarTable, kDefaultZone, TKvViewFromDlg::kNewLocationElevation,
+  TKvViewFromDlg dialog(this, EarthTextureForDialog(), &StarTable, kDefaultZone, TKvViewFromDlg::kNewLocationElevation,
                         KvAngle::Deg0(), KvAngle::Deg0(), kDefaultZone, 0, 0.0, 0.0, NearestPlaceGrid);
   PrepareForStrip(dialog, "Add Clock Location", kHelpAddClock);
   LocationDlg = &dialog;
@@ -100,7 +113,7 @@ void TMainWindow::EditThisClock() {
   if (!SelectedClock) return;
   const PlaceTablesForDialog tables(DataFolder);
   TClock& clock = *SelectedClock;
-  TKvViewFromDlg dialog(this, nullptr, &StarTable, kDefaultZone, 0, KvAngle::Deg0(), KvAngle::Deg0(),
+  TKvViewFromDlg dialog(this, EarthTextureForDialog(), &StarTable, kDefaultZone, 0, KvAngle::Deg0(), KvAngle::Deg0(),
                         clock.Zone, clock.Elev, clock.Lng, clock.Lat, NearestPlaceGrid);
   PrepareForStrip(dialog, "Edit Clock Location", kHelpEditClock);
   LocationDlg = &dialog;

@@ -26,6 +26,7 @@
 #include "engine/zoneinfo/zoneinfo_tables.h"
 #include "ui/dialogs/help_pages.h"
 #include "ui/dialogs/program_icon.h"
+#include "ui/gl/shared_earth_texture.h"
 
 namespace horavel {
 

@@ -35,6 +35,7 @@ class QTimer;
 namespace horavel {
 
 class ExploreView;
+class SharedEarthTexture;
 class TClock;
 class WindowShape;
 
@@ -91,6 +92,9 @@ class TMainWindow : public QWidget {
   // Menu handlers.
   void AddNewClock();
   void EditThisClock();
+  // The Earth texture for a location dialog: made on first use; none when
+  // the image is far larger than the data set's manifest says.
+  SharedEarthTexture* EarthTextureForDialog();
   void DeleteThisClock();
   void Home1Click();
   void Horizontal1Click();
@@ -134,6 +138,9 @@ class TMainWindow : public QWidget {
   // location dialog's globe names the place under the mouse with it).
   std::vector<std::int32_t> NearestPlaceGrid;
   KvV50Tbl StarTable;
+  // The globe's Earth texture, decoded when a location dialog first opens
+  // and shared by every later one.
+  std::unique_ptr<SharedEarthTexture> EarthTexture;
   ExploreView* ExploreDlg = nullptr;
   int ClockCount = 0;
   std::array<TClock*, kMaxClocks> Clocks{};

@@ -26,6 +26,7 @@
 #include "tests/support/gui_application.h"
 #include "ui/dialogs/kvupdown.h"
 #include "ui/dialogs/kvviewfromdlg.h"
+#include "ui/gl/tkvopenglpanel.h"
 
 namespace horavel {
 namespace {
@@ -320,8 +321,9 @@ TEST_F(LocationDialog, FormAndGlobeButtons) {
   EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_EQ(dialog->IsHome->checkState(), Qt::PartiallyChecked);
   for (QPushButton* button : {dialog->ZoomInBtn, dialog->RecentreBtn, dialog->ZoomOutBtn}) {
-    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(button->isEnabled());
   }
+  EXPECT_EQ(dialog->KvOpenGLPanel1->Widget()->toolTip(), "Click & Drag");
   // Every zone of the table is offered, in the table's order.
   const std::vector<std::string> zones = ZoneNames();
   ASSERT_EQ(dialog->ZoneCombo->count(), static_cast<int>(zones.size()));

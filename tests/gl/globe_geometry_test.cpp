@@ -110,17 +110,17 @@ TEST(GlobeGeometry, OnlyPointsBeforeTheHorizonAreVisible) {
 
 TEST(GlobeGeometry, ThePointerPicksTheMostPopulousPlaceWithinSixPixels) {
   const GlobeCamera camera = Camera(51.5, 0, 3);
-  // Index 0 and 1 show about 3 pixels apart; 1 is listed first (more people).
+  // Index 0 and 1 show about 3 pixels apart; 1 has more people.
   const std::vector<std::array<double, 3>> places = {
       UnitVectorOf(51.5 * kDegree, 0), UnitVectorOf(51.5 * kDegree, 0.05 * kDegree),
       UnitVectorOf(51.5 * kDegree, 179 * kDegree)};  // behind the globe
-  const std::vector<int> byPopulation = {1, 0, 2};
+  const std::vector<int> byPopulation = {2, 0, 1};  // smallest first
   const auto p0 = GlobeToPanel(camera, places[0]);
   const auto p1 = GlobeToPanel(camera, places[1]);
   ASSERT_TRUE(p0 && p1);
   ASSERT_LT(std::hypot(p1->X - p0->X, p1->Y - p0->Y), 6);
   EXPECT_EQ(PlaceAt(camera, p0->X, p0->Y, byPopulation, places), 1);
-  EXPECT_EQ(PlaceAt(camera, p0->X, p0->Y, std::vector<int>{0, 1}, places), 0);
+  EXPECT_EQ(PlaceAt(camera, p0->X, p0->Y, std::vector<int>{1, 0}, places), 0);
   EXPECT_EQ(PlaceAt(camera, p0->X - 5.9, p0->Y, std::vector<int>{0}, places), 0);
   EXPECT_EQ(PlaceAt(camera, p0->X - 6.1, p0->Y, std::vector<int>{0}, places), -1);
   // The far side never snaps, wherever its projection would fall.

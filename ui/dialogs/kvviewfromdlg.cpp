@@ -25,6 +25,7 @@
 #include "engine/zoneinfo/zoneinfo_tables.h"
 #include "ui/dialogs/kvupdown.h"
 #include "ui/dialogs/place_list_model.h"
+#include "ui/gl/tkvopenglpanel.h"
 
 namespace horavel {
 
@@ -61,7 +62,6 @@ QPushButton* MakeGlobeButton(QWidget* parent, const char* text, int top, const c
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
   button->setGeometry(8, top, 75, 25);
-  button->setEnabled(false);  // the globe they act on is not drawn yet
   return button;
 }
 
@@ -77,7 +77,7 @@ std::string UserCountryCode() {
   return QLocale::territoryToCode(locale.territory()).toStdString();
 }
 
-TKvViewFromDlg::TKvViewFromDlg(QWidget* owner, const BMPTexture* earthTexture, const KvV50Tbl* starTable,
+TKvViewFromDlg::TKvViewFromDlg(QWidget* owner, SharedEarthTexture* earthTexture, const KvV50Tbl* starTable,
                                const std::string& homeZone, int homeElevation, const KvAngle& homeLongitude,
                                const KvAngle& homeLatitude, const std::string& zone, int elevation,
                                const double& longitude, const double& latitude,
@@ -92,6 +92,7 @@ TKvViewFromDlg::TKvViewFromDlg(QWidget* owner, const BMPTexture* earthTexture, c
       HomeLongitude(homeLongitude),
       HomeElevation(homeElevation),
       HomeZone(homeZone) {
+  Globe.CentreOn(latitude, longitude);
   setWindowTitle("View from Location");
   setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                  Qt::WindowStaysOnTopHint);
@@ -199,6 +200,7 @@ TKvViewFromDlg::TKvViewFromDlg(QWidget* owner, const BMPTexture* earthTexture, c
   connect(ZoneCombo, &QComboBox::textActivated, this, &TKvViewFromDlg::ZoneComboChange);
   connect(IsHome, &QCheckBox::clicked, this, &TKvViewFromDlg::IsHomeClick);
   connect(SpecialBtn, &QPushButton::clicked, this, &TKvViewFromDlg::SpecialBtnClick);
+  CreateGlobe();
 
   SetClientSize(572, 607);
 }
@@ -343,6 +345,12 @@ void TKvViewFromDlg::UpdateControls() {
   // A name the table lacks stays as typed, with no item selected.
   const QString zoneText = QString::fromStdString(Zone);
   if (ZoneCombo->currentText() != zoneText) ZoneCombo->setEditText(zoneText);
+  // A drag turns only the view; the next update brings the location back.
+  if (!Globe.Dragging) {
+    Globe.ViewLatitude = Latitude;
+    Globe.ViewLongitude = Longitude;
+  }
+  KvOpenGLPanel1->Invalidate();
   KeepStoredValues = false;
 }
 

@@ -11,22 +11,28 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/places/kvplace.h"
 #include "engine/time/kvangle.h"
 #include "ui/dialogs/kvanglepairdlg.h"
+#include "ui/gl/globe_view.h"
 
 class QCheckBox;
 class QComboBox;
+class QMouseEvent;
+class QWheelEvent;
 
 namespace horavel {
 
 class KvV50Tbl;
 class PlaceListModel;
-struct BMPTexture;
+class SharedEarthTexture;
+class TKvOpenGLPanel;
 
 class TKvViewFromDlg : public TKvLatLngDlg {
   Q_OBJECT
@@ -37,8 +43,10 @@ class TKvViewFromDlg : public TKvLatLngDlg {
   static constexpr int kGridWidth = 1000;
   static constexpr int kGridHeight = 500;
 
-  // longitude and latitude in arc-seconds; the home angles as angles.
-  TKvViewFromDlg(QWidget* owner, const BMPTexture* earthTexture, const KvV50Tbl* starTable,
+  // longitude and latitude in arc-seconds; the home angles as angles. The
+  // Earth texture (null, or not loaded yet: a plain globe) is asked for
+  // when the globe first draws.
+  TKvViewFromDlg(QWidget* owner, SharedEarthTexture* earthTexture, const KvV50Tbl* starTable,
                  const std::string& homeZone, int homeElevation, const KvAngle& homeLongitude,
                  const KvAngle& homeLatitude, const std::string& zone, int elevation, const double& longitude,
                  const double& latitude, const std::vector<std::int32_t>& nearestGrid);
@@ -56,6 +64,21 @@ class TKvViewFromDlg : public TKvLatLngDlg {
   void ZoneComboChange(const QString& text);
   void IsHomeClick();
   void SpecialBtnClick();
+  // The globe's handlers (kvviewfromdlg_globe.cpp).
+  void KvOpenGLPanel1Init();
+  void KvOpenGLPanel1Paint();
+  void KvOpenGLPanel1Resize();
+  void KvOpenGLPanel1MouseActivate();
+  void KvOpenGLPanel1MouseDown(QMouseEvent* event);
+  void KvOpenGLPanel1MouseMove(QMouseEvent* event);
+  void KvOpenGLPanel1MouseUp(QMouseEvent* event);
+  void KvOpenGLPanel1MouseWheel(QWheelEvent* event);
+  void ZoomInBtnClick();
+  void ZoomOutBtnClick();
+  void RecentreBtnClick();
+  // The hint the globe shows for the pointer now: a place's name, or
+  // "Click & Drag".
+  QString GlobeHint() const { return globeHint_; }
 
   // The index in Countries of the selected country, and in Geonames of the
   // selected city; -1 for none.
@@ -65,7 +88,7 @@ class TKvViewFromDlg : public TKvLatLngDlg {
   // left empty for the caller to give (the strip names a clock from City).
   KvPlace Place() const;
 
-  const BMPTexture* EarthTexture;
+  SharedEarthTexture* EarthTexture;
   const KvV50Tbl* StarTable;
   const std::vector<std::int32_t>& NearestGrid;
   int Elevation;     // metres
@@ -91,6 +114,8 @@ class TKvViewFromDlg : public TKvLatLngDlg {
   QPushButton* ZoomInBtn;
   QPushButton* RecentreBtn;
   QPushButton* ZoomOutBtn;
+  std::unique_ptr<TKvOpenGLPanel> KvOpenGLPanel1;
+  GlobeView Globe;  // the view values; Globe.Dragging is the dialog's Dragging
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -102,10 +127,20 @@ class TKvViewFromDlg : public TKvLatLngDlg {
   void SelectCountryRow(int country);
   void ShowElevation();
   void TakePlaceElevationAndZone(int place);
+  void CreateGlobe();
+  void UpdateZoomButtons();
+  GlobeCamera CurrentCamera() const;
+  int PlaceUnderPointer(double x, double y) const;
+  void ShowGlobeHint(const QString& hint, const QPoint& globalPosition);
 
   PlaceListModel* cities_;
   std::vector<int> countryRows_;        // row in Country of each index of Countries, or -1
   std::vector<std::string> zoneNames_;  // ZoneCombo's items, in byte order
+  // Every place's unit vector by its index in Geonames, for picking on the globe.
+  std::vector<std::array<double, 3>> placeVectors_;
+  QString globeHint_;
+  bool shareTried_ = false;
+  bool sharingTexture_ = false;  // the panel's context is in the Earth texture's share group
 };
 
 // The user's country as a two-letter ISO code: the territory of the locale in

@@ -106,7 +106,7 @@ std::optional<PanelPosition> GlobeToPanel(const GlobeCamera& camera, const std::
   return PanelPosition{camera.Width / 2 + k * Dot(point, view.east), camera.Height / 2 - k * Dot(point, view.north)};
 }
 
-int PlaceAt(const GlobeCamera& camera, double x, double y, std::span<const int> order,
+int PlaceAt(const GlobeCamera& camera, double x, double y, std::span<const int> byPopulation,
             std::span<const std::array<double, 3>> unitVectors, double snapPixels) {
   // GlobeToPanel unrolled: this runs over every place at each mouse move.
   const ViewFrame view(camera);
@@ -114,7 +114,8 @@ int PlaceAt(const GlobeCamera& camera, double x, double y, std::span<const int> 
   const double scale = PixelsPerTangent(camera) * camera.EarthRadius;
   const double dx0 = x - camera.Width / 2, dy0 = camera.Height / 2 - y;
   const double snap2 = snapPixels * snapPixels;
-  for (const int index : order) {
+  for (auto it = byPopulation.rbegin(); it != byPopulation.rend(); ++it) {
+    const int index = *it;
     const Vector& p = unitVectors[static_cast<std::size_t>(index)];
     const double c = Dot(p, view.centre);
     if (c <= horizon) continue;

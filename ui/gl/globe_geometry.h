@@ -79,10 +79,11 @@ struct PanelPosition {
 // Where a visible point shows on the panel; none behind the horizon.
 std::optional<PanelPosition> GlobeToPanel(const GlobeCamera& camera, const std::array<double, 3>& point);
 
-// The first place, in the order given (most populous first), that shows
-// within snapPixels of the panel position; -1 when none does. unitVectors
-// holds each candidate's unit vector, indexed by the values of order.
-int PlaceAt(const GlobeCamera& camera, double x, double y, std::span<const int> order,
+// The most populous place that shows within snapPixels of the panel
+// position; -1 when none does. byPopulation lists the candidates smallest
+// first, as GeonamesByPopulation does, and is tried from its end;
+// unitVectors holds each candidate's unit vector, indexed by its values.
+int PlaceAt(const GlobeCamera& camera, double x, double y, std::span<const int> byPopulation,
             std::span<const std::array<double, 3>> unitVectors, double snapPixels = kGlobeSnapPixels);
 
 // The view centre that puts the grabbed point under the panel position (x, y)
