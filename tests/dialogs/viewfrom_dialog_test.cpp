@@ -25,13 +25,13 @@
 #include "engine/zoneinfo/zoneinfo_tables.h"
 #include "tests/support/gui_application.h"
 #include "ui/dialogs/kvupdown.h"
+#include "tests/dialogs/place_tables_suite.h"
 #include "ui/dialogs/kvviewfromdlg.h"
 #include "ui/gl/tkvopenglpanel.h"
 
 namespace horavel {
 namespace {
 
-const std::filesystem::path kData = HORAVEL_SHARED_DATA;
 constexpr double kDegree = 3600.0;
 
 // Types into a field of an active dialog and leaves it with Tab, which ends
@@ -50,28 +50,11 @@ void Open(QDialog& dialog) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
 }
 
-class LocationDialog : public ::testing::Test {
+class LocationDialog : public test::PlaceTablesSuite {
  protected:
-  static void SetUpTestSuite() {
-    if (!std::filesystem::exists(kData / "geonames/cities5000.txt") ||
-        !std::filesystem::exists(kData / "tz/2026c")) {
-      return;
-    }
-    LoadCountries(kData / "geonames/countryInfo.txt");
-    LoadGeonames(kData / "geonames/cities5000.txt");
-    ReadZoneinfo(kData / "tz/2026c");
-    grid_ = BuildNearestGeonameGrid(TKvViewFromDlg::kGridWidth, TKvViewFromDlg::kGridHeight);
-  }
   static void TearDownTestSuite() {
-    ClearGeonames();
-    ClearCountries();
-    ClearZoneinfo();
+    PlaceTablesSuite::TearDownTestSuite();
     QLocale::setDefault(QLocale::system());
-  }
-  void SetUp() override {
-    test::GuiApplication();
-    if (Geonames().empty())
-      GTEST_SKIP() << "the shared GeoNames files and tz release are not present in " << kData;
   }
 
   // A dialog as the strip's Add command opens it.
@@ -92,7 +75,6 @@ class LocationDialog : public ::testing::Test {
     Type(dialog.A2Edt, QString::fromUtf8(longitude));
   }
 
-  static inline std::vector<std::int32_t> grid_;
 };
 
 TEST_F(LocationDialog, ANewClockStartsAtTheLargestPlaceOfTheUsersCountry) {

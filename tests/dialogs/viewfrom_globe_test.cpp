@@ -7,12 +7,14 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "engine/places/kvcountry.h"
 #include "engine/places/kvgeoname.h"
@@ -21,6 +23,7 @@
 #include "engine/zoneinfo/zoneinfo_reader.h"
 #include "engine/zoneinfo/zoneinfo_tables.h"
 #include "tests/support/gui_application.h"
+#include "tests/dialogs/place_tables_suite.h"
 #include "ui/dialogs/kvviewfromdlg.h"
 #include "ui/gl/shared_earth_texture.h"
 #include "ui/gl/tkvopenglpanel.h"
@@ -28,7 +31,6 @@
 namespace horavel {
 namespace {
 
-const std::filesystem::path kData = HORAVEL_SHARED_DATA;
 constexpr double kDegree = 3600.0;
 
 // London of cities5000.txt (geonameid 2643743).
@@ -40,27 +42,11 @@ int London() {
   return -1;
 }
 
-class LocationGlobe : public ::testing::Test {
+class LocationGlobe : public test::PlaceTablesSuite {
  protected:
-  static void SetUpTestSuite() {
-    if (!std::filesystem::exists(kData / "geonames/cities5000.txt") ||
-        !std::filesystem::exists(kData / "tz/2026c")) {
-      return;
-    }
-    LoadCountries(kData / "geonames/countryInfo.txt");
-    LoadGeonames(kData / "geonames/cities5000.txt");
-    ReadZoneinfo(kData / "tz/2026c");
-    grid_ = BuildNearestGeonameGrid(TKvViewFromDlg::kGridWidth, TKvViewFromDlg::kGridHeight);
-  }
-  static void TearDownTestSuite() {
-    ClearGeonames();
-    ClearCountries();
-    ClearZoneinfo();
-  }
   void SetUp() override {
     if (!test::HasWindowSystem()) GTEST_SKIP() << "needs an X server (run the tests through scripts/run-tests)";
-    test::GuiApplication();
-    if (Geonames().empty()) GTEST_SKIP() << "the shared GeoNames files and tz release are not present in " << kData;
+    PlaceTablesSuite::SetUp();
   }
 
   // A dialog for a clock at the place, shown and painted.
@@ -81,9 +67,9 @@ class LocationGlobe : public ::testing::Test {
   }
   static QPoint PixelAt(const PanelPosition& p) { return QPoint(int(std::floor(p.X)), int(std::floor(p.Y))); }
 
-  // The colour the X server shows at a pixel of the globe, once it is the
-  // expected one or after two seconds.
-  static QRgb ShownColour(TKvViewFromDlg& dialog, QPoint pixel, QRgb expected) {
+  // The colour the X server shows at a pixel of the globe, once it is as
+  // expected or after three seconds.
+  static QRgb ShownColourOnce(TKvViewFromDlg& dialog, QPoint pixel, const std::function<bool(QRgb)>& expected) {
     QElapsedTimer timer;
     timer.start();
     QRgb shown = 0;
@@ -91,11 +77,15 @@ class LocationGlobe : public ::testing::Test {
       QTest::qWait(20);
       const QPoint at = dialog.KvOpenGLPanel1->Widget()->mapToGlobal(pixel);
       shown = dialog.screen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixel(0, 0) | 0xFF000000u;
-    } while (shown != expected && timer.elapsed() < 2000);
+    } while (!expected(shown) && timer.elapsed() < 3000);
     return shown;
   }
+  static QRgb ShownColour(TKvViewFromDlg& dialog, QPoint pixel, QRgb expected) {
+    return ShownColourOnce(dialog, pixel, [expected](QRgb shown) { return shown == expected; });
+  }
+  // The deep ocean of the Earth picture is a dark blue, such as (2, 5, 20).
+  static bool Bluish(QRgb colour) { return qBlue(colour) > qRed(colour) + 10 && qBlue(colour) >= qGreen(colour); }
 
-  static inline std::vector<std::int32_t> grid_;
 };
 
 TEST_F(LocationGlobe, AClickNearAPlaceSnapsToItAndMakesItTheCity) {
@@ -149,6 +139,14 @@ TEST_F(LocationGlobe, ADragTurnsOnlyTheViewAndRecenterBringsTheLocationBack) {
   dialog->RecentreBtn->click();
   EXPECT_EQ(dialog->Globe.ViewLatitude, latitude);
   EXPECT_EQ(dialog->Globe.ViewLongitude, longitude);
+  // So does any other change of the location, such as a preset.
+  QTest::mousePress(globe, Qt::LeftButton, {}, from);
+  QTest::mouseMove(globe, to);
+  QTest::mouseRelease(globe, Qt::LeftButton, {}, to);
+  ASSERT_NE(dialog->Globe.ViewLongitude, longitude);
+  dialog->A90Btn->click();  // 90 degrees east
+  EXPECT_EQ(dialog->Globe.ViewLatitude, dialog->Latitude);
+  EXPECT_EQ(dialog->Globe.ViewLongitude, 90 * kDegree);
   // Without a texture the globe is white, and the cross marks the centre.
   const QPoint centre(dialog->KvOpenGLPanel1->Width() / 2, dialog->KvOpenGLPanel1->Height() / 2);
   EXPECT_EQ(ShownColour(*dialog, centre, qRgb(128, 0, 0)), qRgb(128, 0, 0));
@@ -190,6 +188,22 @@ TEST_F(LocationGlobe, TheHintNamesThePlaceUnderTheRealPointer) {
   EXPECT_EQ(dialog->GlobeHint(), "London");
   moveTo(QPoint(2, 2));  // off the globe
   EXPECT_EQ(dialog->GlobeHint(), "Click & Drag");
+}
+
+TEST_F(LocationGlobe, TheEarthPictureShowsOnceItIsMade) {
+  const std::filesystem::path earth = kData / "earth" / "earth.jpg";
+  if (!std::filesystem::exists(earth)) GTEST_SKIP() << "no Earth image in " << kData;
+  SharedEarthTexture texture(earth);
+  auto dialog = OpenAt(0, -30 * kDegree, &texture);  // the middle of the Atlantic
+  QTRY_VERIFY_WITH_TIMEOUT(texture.CurrentState() != SharedEarthTexture::State::Loading, 20000);
+  ASSERT_EQ(texture.CurrentState(), SharedEarthTexture::State::Ready) << texture.ErrorText().toStdString();
+  // Off the cross, the ocean is blue, not the plain globe's white.
+  const QPoint sea(dialog->KvOpenGLPanel1->Width() / 2 + 15, dialog->KvOpenGLPanel1->Height() / 2 + 15);
+  EXPECT_TRUE(Bluish(ShownColourOnce(*dialog, sea, Bluish)));
+  // A second dialog draws with the same texture.
+  dialog.reset();
+  auto again = OpenAt(0, -30 * kDegree, &texture);
+  EXPECT_TRUE(Bluish(ShownColourOnce(*again, sea, Bluish)));
 }
 
 TEST_F(LocationGlobe, AMissingEarthImageLeavesAPlainGlobe) {

@@ -202,6 +202,10 @@ TKvViewFromDlg::TKvViewFromDlg(QWidget* owner, SharedEarthTexture* earthTexture,
   connect(SpecialBtn, &QPushButton::clicked, this, &TKvViewFromDlg::SpecialBtnClick);
   CreateGlobe();
 
+  // Never smaller than its controls: the globe's native window would cover
+  // whatever the layout squeezed under it (the form's 481 x 580 is too small
+  // for this platform's fonts and frames).
+  MainPanel->setMinimumSize(MainPanel->minimumSize().expandedTo(MainPanel->minimumSizeHint()));
   SetClientSize(572, 607);
 }
 

@@ -139,7 +139,7 @@ class TKvViewFromDlg : public TKvLatLngDlg {
   // Every place's unit vector by its index in Geonames, for picking on the globe.
   std::vector<std::array<double, 3>> placeVectors_;
   QString globeHint_;
-  bool shareTried_ = false;
+  bool joiningShareGroup_ = false;
   bool sharingTexture_ = false;  // the panel's context is in the Earth texture's share group
 };
 

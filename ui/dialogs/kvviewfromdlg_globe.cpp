@@ -72,10 +72,13 @@ void TKvViewFromDlg::CreateGlobe() {
 void TKvViewFromDlg::KvOpenGLPanel1Init() {
   if (!KvOpenGLPanel1->MakeOpenGLPanelCurrent()) return;
   GlobeView::InitDrawingState();
-  // Sharing makes the context anew and runs this handler again.
-  if (EarthTexture != nullptr && !shareTried_) {
-    shareTried_ = true;
+  // Every new context of the panel (a native window made anew loses its
+  // group) joins the texture's share group. Joining makes the context anew
+  // and runs this handler again, inside this call.
+  if (EarthTexture != nullptr && !joiningShareGroup_) {
+    joiningShareGroup_ = true;
     sharingTexture_ = EarthTexture->ShareWith(KvOpenGLPanel1.get());
+    joiningShareGroup_ = false;
   }
 }
 

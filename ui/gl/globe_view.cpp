@@ -68,6 +68,14 @@ void GlobeView::InitDrawingState() {
   glDisable(GL_LIGHTING);
 }
 
+void GlobeView::SetEarthTextureParameters() {
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
 unsigned GlobeView::UploadEarthTexture(const BMPTexture& picture) {
   if (picture.Width <= 0 || picture.Height <= 0 ||
       picture.Pixels.size() < static_cast<std::size_t>(picture.Width) * picture.Height * picture.Components) {
@@ -80,11 +88,7 @@ unsigned GlobeView::UploadEarthTexture(const BMPTexture& picture) {
   glGenTextures(1, &name);
   if (name == 0) return 0;
   glBindTexture(GL_TEXTURE_2D, name);
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  SetEarthTextureParameters();
   // The rows are packed: an RGB row of a width not a multiple of 4 is not
   // padded to 4 bytes, OpenGL's default.
   GLint alignment = 4;

@@ -50,6 +50,9 @@ class GlobeView {
   // -180 degrees at the left, north at the top, rows bottom first) with its
   // mipmaps; 0 when OpenGL refuses it.
   static unsigned UploadEarthTexture(const BMPTexture& picture);
+  // The Earth texture's filters and wrapping, set on the bound texture, and
+  // the modulating texture environment of the current context.
+  static void SetEarthTextureParameters();
   // One frame into the viewport of bufferWidth x bufferHeight device
   // pixels (devicePixelRatio per logical pixel: point sizes scale with it):
   // the Earth, the stars of the table (none when null), and the cross at

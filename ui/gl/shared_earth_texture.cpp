@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/gl/bmptexture.h"
+#include "ui/gl/globe_view.h"
 #include "ui/gl/tkvopenglpanel.h"
 
 // After Qt, whose headers bring their own OpenGL declarations.
@@ -141,11 +142,7 @@ void SharedEarthTexture::Finish(DecodedEarth& decoded) {
   glBindTexture(GL_TEXTURE_2D, name);
   // The environment is the holder's own (each context has its own); the
   // parameters travel with the texture object.
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  GlobeView::SetEarthTextureParameters();
   // RGB rows of a width not a multiple of 4 are packed, not padded to 4
   // bytes (OpenGL's default). The holder's context is ours: nothing to restore.
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
