@@ -164,6 +164,7 @@ std::vector<KvGeoname> ReadGeonames(LineSource& lines, std::string_view fileName
       place.Population = *population;
       place.Elevation = *elevation;
       place.TimeZone = f[17];
+      place.Section = f[7] == "PPLX";
     }
   }
   SortPlaces(places);

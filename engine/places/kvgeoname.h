@@ -28,6 +28,10 @@ struct KvGeoname {
   std::int32_t Population = 0;  // column 15
   std::int32_t Elevation = 0;   // metres: column 16, or column 17 (dem) when 16 is empty
   std::string TimeZone;         // column 18, such as "Europe/London"
+  // Feature code (column 8) PPLX: a section of a populated place, such as
+  // "Zürich (Kreis 1)". Kept in the tables (indices stay as the file gives
+  // them) but offered nowhere as a place of its own.
+  bool Section = false;
 };
 
 // The order of Geonames: by country code, then (United States only) by

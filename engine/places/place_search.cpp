@@ -41,7 +41,7 @@ int MostPopulousPlaceAt(const std::array<double, 3>& location) {
   const std::vector<KvGeoname>& places = Geonames();
   const std::vector<int>& byPopulation = GeonamesByPopulation();
   for (auto it = byPopulation.rbegin(); it != byPopulation.rend(); ++it) {
-    if (SquaredChord(places[*it].Xyz, location) <= near) return *it;
+    if (!places[*it].Section && SquaredChord(places[*it].Xyz, location) <= near) return *it;
   }
   return -1;
 }

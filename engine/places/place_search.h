@@ -30,7 +30,7 @@ bool GridHoldsPlaceAround(const std::vector<std::int32_t>& grid, int width, int 
                           double longitude);
 
 // Index in Geonames of the most populous place at the location (within
-// kPlaceAtLocationArcsec); -1 if none. Of equally populous places the one
+// kPlaceAtLocationArcsec), sections of a city left out; -1 if none. Of equally populous places the one
 // GeonamesByPopulation lists last wins.
 int MostPopulousPlaceAt(const std::array<double, 3>& location);
 

@@ -102,6 +102,7 @@ TEST_F(RealGeonames, EveryPlaceSortedAndFound) {
     EXPECT_EQ(place.Population, std::stol(c[14]));
     EXPECT_EQ(place.Elevation, std::stol(c[15].empty() ? c[16] : c[15]));
     EXPECT_EQ(place.TimeZone, c[17]);
+    EXPECT_EQ(place.Section, c[7] == "PPLX");
     const double lat = std::stod(c[4]) * std::numbers::pi / 180,
                  lng = std::stod(c[5]) * std::numbers::pi / 180;
     EXPECT_NEAR(place.Xyz[0], std::cos(lat) * std::cos(lng), 1e-15);
