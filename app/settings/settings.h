@@ -45,6 +45,7 @@ struct Settings {
   std::string ftpFolder;    // FTPFOLDER: the server's folder of the tzdata archives
   std::string ftpPassword;  // FTPPASSWORD: the anonymous login's password
   std::string helpUrl;      // HELPURL: the help pages; empty: the installed ones
+  std::string lastCountry;  // LASTCOUNTRY: the ISO code of the country last picked in the location dialog
 
   // Reads every key; a missing file or key gives the default, and a value out
   // of range is brought into range as its key says (HOME outside the clocks

@@ -202,6 +202,9 @@ inline constexpr auto kSettingsKeys = std::to_array<SettingsKey>({
     {"HELPURL", SettingsForm::Text, "",  // the help pages; empty: the installed ones
      0, kAnyLength, {}, OutOfRange::Keep, 0,
      "", &Settings::helpUrl},
+    {"LASTCOUNTRY", SettingsForm::Text, "",  // a new location starts in this country; empty: the locale's
+     0, kAnyLength, {}, OutOfRange::Keep, 0,
+     "", &Settings::lastCountry},
 });
 
 // A clock's keys, in the order Save writes them; they fill the clock's place.

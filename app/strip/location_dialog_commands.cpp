@@ -9,7 +9,6 @@
 
 #include "app/clock/tclock.h"
 #include "app/datasets/data_status.h"
-#include "app/strip/clock_name.h"
 #include "app/strip/tmainwindow.h"
 #include "engine/places/kvcountry.h"
 #include "engine/places/kvgeoname.h"
@@ -34,11 +33,20 @@ class PlaceTablesForDialog {
     for (const auto& file : {folder.Countries(), folder.Cities()}) {
       if (!DataFileSizeReasonable(folder.root, file, why)) {
         std::fprintf(stderr, "horavel: %s\n", why.c_str());
+        problem_ = QString::fromStdString(why);
         return;
       }
     }
-    LoadCountries(folder.Countries());
-    LoadGeonames(folder.Cities());
+    for (const auto& file : {folder.Countries(), folder.Cities()}) {
+      const bool read = file == folder.Countries() ? LoadCountries(file) >= 0 : LoadGeonames(file) >= 0;
+      if (!read) {
+        problem_ = QString("The place lists cannot be read: %1 is missing or unreadable. Install them with "
+                           "horavel-cli data install --from FOLDER-OR-URL (see Help); coordinates and zones "
+                           "work without them.")
+                       .arg(QString::fromStdString(file.string()));
+        return;
+      }
+    }
   }
   ~PlaceTablesForDialog() {
     ClearGeonames();
@@ -46,22 +54,29 @@ class PlaceTablesForDialog {
   }
   PlaceTablesForDialog(const PlaceTablesForDialog&) = delete;
   PlaceTablesForDialog& operator=(const PlaceTablesForDialog&) = delete;
+
+  // Why the lists are empty; empty when they are not.
+  const QString& Problem() const { return problem_; }
+
+ private:
+  QString problem_;
 };
 
 // What the strip's commands change on every location dialog: no home
 // button or check box, their own caption and help page.
-void PrepareForStrip(TKvViewFromDlg& dialog, const char* caption, const char* helpPath) {
+void PrepareForStrip(TKvViewFromDlg& dialog, const PlaceTablesForDialog& tables, const char* caption,
+                     const char* helpPath) {
+  if (!tables.Problem().isEmpty()) dialog.SetPlaceDataMissing(tables.Problem());
   dialog.SpecialBtn->hide();
   dialog.IsHome->hide();
   dialog.setWindowTitle(caption);
   QObject::connect(dialog.HelpBtn, &QPushButton::clicked, &dialog, [helpPath] { OpenHelpPage(helpPath); });
 }
 
-// The dialog's result: its place, named from its City text.
+// The dialog's result: its place, named as the dialog says (the name typed,
+// else the place's own).
 KvPlace ChosenPlace(const TKvViewFromDlg& dialog) {
-  KvPlace place = dialog.Place();
-  place.Name = ClockNameFromCityText(dialog.City->currentText().toStdU16String());
-  return place;
+  return dialog.Place();
 }
 
 }  // namespace
@@ -78,6 +93,11 @@ SharedEarthTexture* TMainWindow::EarthTextureForDialog() {
   return EarthTexture.get();
 }
 
+void TMainWindow::RememberCountry(const TKvViewFromDlg& dialog) {
+  const std::string country = dialog.SelectedCountryCode();
+  if (!country.empty()) settings_.lastCountry = country;
+}
+
 void TMainWindow::AddNewClock() {
   if (ClockCount == kMaxClocks) {
     QApplication::beep();
@@ -87,11 +107,13 @@ void TMainWindow::AddNewClock() {
   // A new location: the dialog proposes the user's own country.
   TKvViewFromDlg dialog(this, EarthTextureForDialog(), &StarTable, kDefaultZone, TKvViewFromDlg::kNewLocationElevation,
                         KvAngle::Deg0(), KvAngle::Deg0(), kDefaultZone, 0, 0.0, 0.0, NearestPlaceGrid);
-  PrepareForStrip(dialog, "Add Clock Location", kHelpAddClock);
+  PrepareForStrip(dialog, tables, "Add Clock Location", kHelpAddClock);
+  dialog.RememberedCountry = settings_.lastCountry;
   LocationDlg = &dialog;
   const bool accepted = dialog.exec() == QDialog::Accepted;
   LocationDlg = nullptr;
   if (!accepted || shutDown_) return;
+  RememberCountry(dialog);
 
   auto* clock = new TClock(ChosenPlace(dialog));
   Clocks[ClockCount++] = clock;
@@ -115,11 +137,13 @@ void TMainWindow::EditThisClock() {
   TClock& clock = *SelectedClock;
   TKvViewFromDlg dialog(this, EarthTextureForDialog(), &StarTable, kDefaultZone, 0, KvAngle::Deg0(), KvAngle::Deg0(),
                         clock.Zone, clock.Elev, clock.Lng, clock.Lat, NearestPlaceGrid);
-  PrepareForStrip(dialog, "Edit Clock Location", kHelpEditClock);
+  PrepareForStrip(dialog, tables, "Edit Clock Location", kHelpEditClock);
+  dialog.InitialName = clock.Name;
   LocationDlg = &dialog;
   const bool accepted = dialog.exec() == QDialog::Accepted;
   LocationDlg = nullptr;
   if (!accepted || shutDown_) return;
+  RememberCountry(dialog);
 
   static_cast<KvPlace&>(clock) = ChosenPlace(dialog);
   // As a new clock starts: the next refresh announces no change for it and

@@ -36,6 +36,7 @@ namespace horavel {
 
 class ExploreView;
 class SharedEarthTexture;
+class TKvViewFromDlg;
 class TClock;
 class WindowShape;
 
@@ -95,6 +96,8 @@ class TMainWindow : public QWidget {
   // The Earth texture for a location dialog: made on first use; none when
   // the image is far larger than the data set's manifest says.
   SharedEarthTexture* EarthTextureForDialog();
+  // Keeps the dialog's country for the next new location.
+  void RememberCountry(const TKvViewFromDlg& dialog);
   void DeleteThisClock();
   void Home1Click();
   void Horizontal1Click();

@@ -128,8 +128,9 @@ TEST_F(LocationDialog, TypedCoordinatesSelectTheMostPopulousPlaceWithin30Arcseco
       {"the larger of two", "40 42 57.366 N", "73 59 55.248 W", "United States", "NY, New York City", 10,
        "America/New_York"},
       // 3844377 Merlo, San Luis (-32.34288 -65.01396, dem 863): the
-      // country has a larger Merlo, 3430697 in Buenos Aires (elevation 21).
-      {"not its namesake", "32 20 35 S", "65 0 50.256 W", "Argentina", "Merlo", 863,
+      // country has a larger Merlo, 3430697 in Buenos Aires (elevation 21);
+      // the list tells them apart by their admin1 codes (San Luis: 19).
+      {"not its namesake", "32 20 35 S", "65 0 50.256 W", "Argentina", "Merlo (19)", 863,
        "America/Argentina/San_Luis"},
       // 2867714 Munich (48.13743 11.57549, dem 524), 25" to the north.
       {"within reach", "48 8 39.75 N", "11 34 31.764 E", "Germany", "Munich", 524, "Europe/Berlin"},

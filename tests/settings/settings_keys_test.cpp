@@ -60,6 +60,7 @@ const KeyCase kCases[] = {
     {"FTPFOLDER", "pub", "tz", "tz", nullptr, nullptr, nullptr},
     {"FTPPASSWORD", "anonymous@", "me@example.org", "me@example.org", nullptr, nullptr, nullptr},
     {"HELPURL", "", "https://example.org/help/", "https://example.org/help/", nullptr, nullptr, nullptr},
+    {"LASTCOUNTRY", "", "CH", "CH", nullptr, nullptr, nullptr},
     // A clock's keys, on the first of three clocks.
     {"LAT0", "0", "185430.7", "185431", "324000.5", "400000", "400000"},  // six significant digits
     {"LNG0", "0", "-459.12", "-459.12", "648001", "-700000", "-700000"},

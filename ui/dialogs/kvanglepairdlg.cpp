@@ -1,7 +1,9 @@
 #include "ui/dialogs/kvanglepairdlg.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -32,15 +34,28 @@ void SetChecked(QRadioButton* button, bool checked) {
   button->setAutoExclusive(true);
 }
 
-QRadioButton* MakeRadio(QWidget* parent, const char* text, int top) {
-  auto* button = new QRadioButton(QString::fromUtf8(text), parent);
-  button->setGeometry(8, top, 132, 17);
+QRadioButton* MakeRadio(QGroupBox* group, const char* text) {
+  auto* button = new QRadioButton(QString::fromUtf8(text), group);
+  static_cast<QVBoxLayout*>(group->layout())->addWidget(button);
   return button;
 }
 
-QGroupBox* MakeGroup(QWidget* parent, const char* title, int left) {
+// The edit and its spinner at the foot of a group.
+void AddEditRow(QGroupBox* group, QLineEdit* edit, TKvUpDown* spinner) {
+  auto* row = new QHBoxLayout;
+  row->setSpacing(0);
+  row->addWidget(edit, 1);
+  row->addWidget(spinner);
+  auto* layout = static_cast<QVBoxLayout*>(group->layout());
+  layout->addStretch(1);
+  layout->addLayout(row);
+}
+
+QGroupBox* MakeGroup(QWidget* parent, const char* title) {
   auto* group = new QGroupBox(QString::fromUtf8(title), parent);
-  group->setGeometry(left, 4, 148, 118);
+  auto* layout = new QVBoxLayout(group);
+  layout->setContentsMargins(6, 2, 6, 6);
+  layout->setSpacing(0);
   return group;
 }
 
@@ -73,28 +88,30 @@ TKvAnglePairDlg::TKvAnglePairDlg(QWidget* owner, const double& longitude, const 
 
   CtlPanel = new QWidget(MainPanel);
   CtlPanel->setObjectName("CtlPanel");
-  CtlPanel->setFixedHeight(126);
-  CtlPanel->setMinimumWidth(310);
+  CtlPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  auto* controls = new QGridLayout(CtlPanel);
+  controls->setContentsMargins(4, 4, 4, 0);
   MainLayout()->addWidget(CtlPanel);
 
-  GroupA1 = MakeGroup(CtlPanel, "L&atitude", 4);
-  NPBtn = MakeRadio(GroupA1, "&North Pole", 16);
-  EBtn = MakeRadio(GroupA1, "&Equator", 33);
-  SPBtn = MakeRadio(GroupA1, "&South Pole", 50);
+  GroupA1 = MakeGroup(CtlPanel, "L&atitude");
+  NPBtn = MakeRadio(GroupA1, "&North Pole");
+  EBtn = MakeRadio(GroupA1, "&Equator");
+  SPBtn = MakeRadio(GroupA1, "&South Pole");
   A1Edt = new QLineEdit(GroupA1);
-  A1Edt->setGeometry(8, 88, 111, 21);
   A1UD = new TKvUpDown(Qt::Vertical, GroupA1);
-  A1UD->setGeometry(119, 88, 21, 21);
+  AddEditRow(GroupA1, A1Edt, A1UD);
+  controls->addWidget(GroupA1, 0, 0);
 
-  GroupA2 = MakeGroup(CtlPanel, "L&ongitude", 157);
-  A0Btn = MakeRadio(GroupA2, "&0", 16);
-  A90Btn = MakeRadio(GroupA2, "&90", 33);
-  A180Btn = MakeRadio(GroupA2, "&180", 50);
-  A270Btn = MakeRadio(GroupA2, "&270", 67);
+  GroupA2 = MakeGroup(CtlPanel, "L&ongitude");
+  A0Btn = MakeRadio(GroupA2, "&0");
+  A90Btn = MakeRadio(GroupA2, "&90");
+  A180Btn = MakeRadio(GroupA2, "&180");
+  A270Btn = MakeRadio(GroupA2, "&270");
   A2Edt = new QLineEdit(GroupA2);
-  A2Edt->setGeometry(8, 88, 111, 21);
   A2UD = new TKvUpDown(Qt::Horizontal, GroupA2);
-  A2UD->setGeometry(120, 88, 21, 21);
+  AddEditRow(GroupA2, A2Edt, A2UD);
+  controls->addWidget(GroupA2, 0, 1);
+  controls->setColumnStretch(2, 1);
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setFixedHeight(19);

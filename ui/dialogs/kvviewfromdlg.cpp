@@ -1,9 +1,12 @@
 #include "ui/dialogs/kvviewfromdlg.h"
 
 #include <QCheckBox>
+#include <QCollator>
 #include <QComboBox>
 #include <QCompleter>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -15,6 +18,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/places/kvcountry.h"
 #include "engine/places/kvgeoname.h"
@@ -99,10 +104,10 @@ TKvViewFromDlg::TKvViewFromDlg(QWidget* owner, SharedEarthTexture* earthTexture,
   Label1->setText("Specify the Location and Time Zone");
   MainPanel->setMinimumSize(481, 580);
 
-  // Country and city, above the map.
+  // The place: found by name, or chosen by country and city; its name.
   LocPanel = new QWidget(MainPanel);
   LocPanel->setObjectName("LocPanel");
-  LocPanel->setFixedHeight(111);
+  LocPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   auto* locLayout = new QVBoxLayout(LocPanel);
   locLayout->setContentsMargins(4, 0, 4, 0);
   Location = new QGroupBox("&Location", LocPanel);
@@ -111,6 +116,16 @@ TKvViewFromDlg::TKvViewFromDlg(QWidget* owner, SharedEarthTexture* earthTexture,
   auto* placeLayout = new QVBoxLayout(Location);
   placeLayout->setContentsMargins(8, 4, 8, 4);
   placeLayout->setSpacing(3);
+  Search = new QLineEdit(Location);
+  Search->setObjectName("Search");
+  Search->setPlaceholderText("Find a place");
+  Search->setClearButtonEnabled(true);
+  SetHint(Search, "Type a place's name in any country");
+  PlaceDataMessage = new QLabel(Location);
+  PlaceDataMessage->setObjectName("PlaceDataMessage");
+  PlaceDataMessage->setWordWrap(true);
+  PlaceDataMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  PlaceDataMessage->hide();
   Country = new QComboBox(Location);
   Country->setObjectName("Country");
   PrepareLongList(Country);
@@ -119,48 +134,71 @@ TKvViewFromDlg::TKvViewFromDlg(QWidget* owner, SharedEarthTexture* earthTexture,
   PrepareLongList(City);
   cities_ = new PlaceListModel(City);
   City->setModel(cities_);
+  auto* nameRow = new QHBoxLayout;
+  auto* nameLabel = new QLabel("&Name", Location);
+  NameEdit = new QLineEdit(Location);
+  NameEdit->setObjectName("NameEdit");
+  SetHint(NameEdit, "The clock's name: the place's own, or one you type");
+  nameLabel->setBuddy(NameEdit);
+  nameRow->addWidget(nameLabel);
+  nameRow->addWidget(NameEdit, 1);
   IsHome = new QCheckBox("&This is my primary (home) location", Location);
   IsHome->setObjectName("IsHome");
   SetHint(IsHome, "Check to make this your home location");
   IsHome->setTristate(true);
   IsHome->setCheckState(Qt::PartiallyChecked);  // greyed until the user decides
+  placeLayout->addWidget(Search);
+  placeLayout->addWidget(PlaceDataMessage);
   placeLayout->addWidget(Country);
   placeLayout->addWidget(City);
+  placeLayout->addLayout(nameRow);
   placeLayout->addWidget(IsHome);
   locLayout->addWidget(Location);
   MainLayout()->insertWidget(MainLayout()->indexOf(MapPanel), LocPanel);
-  APImageBox->setMinimumSize(477, 249);
+  // The globe gives way first when the screen is small.
+  APImageBox->setMinimumSize(240, 120);
+  SetHint(GroupA1, "Choose a Latitude");
+  SetHint(GroupA2, "Choose a Longitude");
 
   // Elevation and zone, beside and below the angle groups.
-  CtlPanel->setFixedHeight(190);
-  CtlPanel->setMinimumWidth(312);
+  auto* controls = static_cast<QGridLayout*>(CtlPanel->layout());
   ElevationBox = new QGroupBox("Ele&vation", CtlPanel);
   ElevationBox->setObjectName("Elevation");
-  ElevationBox->setGeometry(313, 4, 159, 118);
   SetHint(ElevationBox, "Choose an Elevation above Sea Level");
+  auto* elevationLayout = new QVBoxLayout(ElevationBox);
+  elevationLayout->setContentsMargins(6, 2, 6, 6);
+  elevationLayout->setSpacing(0);
   SeaLevel = new QRadioButton("Sea Le&vel", ElevationBox);
   SeaLevel->setObjectName("SeaLevel");
-  SeaLevel->setGeometry(8, 16, 132, 17);
   Label2 = new QLabel("in metres above sea level", ElevationBox);
   Label2->setObjectName("Label2");
-  Label2->setGeometry(8, 64, 145, 17);
   EEdt = new QLineEdit(ElevationBox);
   EEdt->setObjectName("EEdt");
-  EEdt->setGeometry(8, 88, 111, 21);
   EUD = new TKvUpDown(Qt::Vertical, ElevationBox);
   EUD->setObjectName("EUD");
-  EUD->setGeometry(119, 88, 21, 21);
+  auto* elevationRow = new QHBoxLayout;
+  elevationRow->setSpacing(0);
+  elevationRow->addWidget(EEdt, 1);
+  elevationRow->addWidget(EUD);
+  elevationLayout->addWidget(SeaLevel);
+  elevationLayout->addStretch(1);
+  elevationLayout->addWidget(Label2);
+  elevationLayout->addLayout(elevationRow);
+  controls->addWidget(ElevationBox, 0, 2);
+  controls->setColumnStretch(2, 0);
 
   ZoneBox = new QGroupBox("Time &Zone Rule for this Location", CtlPanel);
   ZoneBox->setObjectName("ZoneBox");
-  ZoneBox->setGeometry(4, 128, 467, 52);
   SetHint(ZoneBox, "Choose Time Zone Rule for this Location");
+  auto* zoneLayout = new QVBoxLayout(ZoneBox);
+  zoneLayout->setContentsMargins(6, 2, 6, 6);
   ZoneCombo = new QComboBox(ZoneBox);
   ZoneCombo->setObjectName("ZoneCombo");
-  ZoneCombo->setGeometry(8, 20, 451, 23);
   ZoneCombo->setEditable(true);
   ZoneCombo->setInsertPolicy(QComboBox::NoInsert);  // a typed name is used, never added
   PrepareLongList(ZoneCombo);
+  zoneLayout->addWidget(ZoneCombo);
+  controls->addWidget(ZoneBox, 1, 0, 1, 3);
 
   SpecialBtn->setText("&Home");
   SpecialBtn->show();
@@ -200,6 +238,10 @@ TKvViewFromDlg::TKvViewFromDlg(QWidget* owner, SharedEarthTexture* earthTexture,
   connect(ZoneCombo, &QComboBox::textActivated, this, &TKvViewFromDlg::ZoneComboChange);
   connect(IsHome, &QCheckBox::clicked, this, &TKvViewFromDlg::IsHomeClick);
   connect(SpecialBtn, &QPushButton::clicked, this, &TKvViewFromDlg::SpecialBtnClick);
+  // A typed name stays until the user clears it; then the place names the clock again.
+  connect(NameEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
+    nameTyped_ = !text.trimmed().isEmpty();
+  });
   CreateGlobe();
 
   // Never smaller than its controls: the globe's native window would cover
@@ -228,47 +270,110 @@ int TKvViewFromDlg::SelectedCity() const {
 }
 
 KvPlace TKvViewFromDlg::Place() const {
-  return {Latitude, Longitude, Elevation, Zone, ""};
+  return {Latitude, Longitude, Elevation, Zone, nameTyped_ ? NameEdit->text().trimmed().toStdString() : DerivedName()};
+}
+
+std::string TKvViewFromDlg::DerivedName() const {
+  const int city = SelectedCity();
+  return city >= 0 ? Geonames()[city].Name : std::string();
+}
+
+std::string TKvViewFromDlg::SelectedCountryCode() const {
+  const int country = SelectedCountry();
+  return country >= 0 ? Countries()[country].IsoCode : std::string();
+}
+
+void TKvViewFromDlg::ShowDerivedName() {
+  const QString name = QString::fromStdString(DerivedName());
+  NameEdit->setPlaceholderText(name);  // shown while the field is cleared
+  if (!nameTyped_ && NameEdit->text() != name) NameEdit->setText(name);
+}
+
+void TKvViewFromDlg::SetPlaceDataMissing(const QString& message) {
+  PlaceDataMessage->setText(message);
+  PlaceDataMessage->show();
+  for (QWidget* list : {static_cast<QWidget*>(Search), static_cast<QWidget*>(Country), static_cast<QWidget*>(City)})
+    list->hide();
 }
 
 void TKvViewFromDlg::FormShow() {
   if (HomeElevation != kNewLocationElevation) {
-    // An existing clock keeps its own elevation and zone on opening.
+    // An existing clock keeps its own elevation and zone on opening, and
+    // its own name when it is not the one its place gives.
     KeepStoredValues = true;
     UpdateControls();
+    if (!InitialName.empty() && InitialName != DerivedName()) {
+      NameEdit->setText(QString::fromStdString(InitialName));
+      nameTyped_ = true;
+    }
     return;
   }
   KeepStoredValues = false;
-  const int country = FindCountryByCode(UserCountryCode());
-  if (country >= 0 && countryRows_[country] >= 0) {
-    Country->setCurrentIndex(countryRows_[country]);
-    CountryChange();
-    return;
+  if (!Search->isHidden()) Search->setFocus();
+  // The country last picked in this dialog, else the locale's.
+  for (const std::string& code : {RememberedCountry, UserCountryCode()}) {
+    const int country = code.empty() ? -1 : FindCountryByCode(code);
+    if (country >= 0 && countryRows_[country] >= 0) {
+      Country->setCurrentIndex(countryRows_[country]);
+      CountryChange();
+      return;
+    }
   }
   UpdateControls();
 }
 
 int TKvViewFromDlg::FillCityList(const std::string& countryCode) {
-  std::vector<QString> texts;
-  std::vector<int> places;
-  int largest = -1;
   const std::vector<KvGeoname>& geonames = Geonames();
   const bool unitedStates = countryCode == "US";
+  // The country's places, sections of cities left out; namesakes are told
+  // apart by their first-level division.
+  std::vector<int> places;
+  std::unordered_map<std::string_view, int> namesakes;
+  int largest = -1;
   for (int i = FindFirstGeonameOfCountry(countryCode);
        i >= 0 && i < static_cast<int>(geonames.size()) && geonames[i].CountryCode == countryCode; ++i) {
-    const KvGeoname& place = geonames[i];
-    // Places in the United States are told apart by their state.
-    texts.push_back(unitedStates ? QString::fromStdString(place.Admin1 + ", " + place.Name)
-                                 : QString::fromStdString(place.Name));
-    if (largest < 0 || place.Population > geonames[places[largest]].Population) {
-      largest = static_cast<int>(places.size());
-    }
+    if (geonames[i].Section) continue;
+    ++namesakes[geonames[i].Name];
+    if (largest < 0 || geonames[i].Population > geonames[largest].Population) largest = i;
     places.push_back(i);
   }
+  struct Item {
+    QString text, key;
+    int place;
+    QCollatorSortKey order;
+  };
+  const QCollator collator{QLocale()};
+  std::vector<Item> items;
+  items.reserve(places.size());
+  for (const int i : places) {
+    const KvGeoname& place = geonames[i];
+    const QString name = QString::fromStdString(place.Name);
+    const QString admin1 = QString::fromStdString(place.Admin1);
+    // Places in the United States are listed under their state.
+    QString text = unitedStates ? admin1 + ", " + name
+                   : namesakes[place.Name] > 1 && !admin1.isEmpty() ? name + " (" + admin1 + ")"
+                                                                    : name;
+    QCollatorSortKey order = collator.sortKey(text);
+    items.push_back({std::move(text), unitedStates ? name : QString(), i, std::move(order)});
+  }
+  // Shown in the order of the user's language ("Wädenswil" before "Worb");
+  // the table, by which places are numbered, stays in byte order.
+  std::stable_sort(items.begin(), items.end(),
+                   [](const Item& a, const Item& b) { return a.order.compare(b.order) < 0; });
+  std::vector<QString> texts, keys;
+  std::vector<int> values;
+  texts.reserve(items.size());
+  keys.reserve(items.size());
+  values.reserve(items.size());
+  for (Item& item : items) {
+    texts.push_back(std::move(item.text));
+    keys.push_back(std::move(item.key));
+    values.push_back(item.place);
+  }
   City->setCurrentIndex(-1);
-  cities_->Reset(std::move(texts), std::move(places));
+  cities_->Reset(std::move(texts), std::move(values), std::move(keys));
   City->setCurrentIndex(-1);
-  return largest;
+  return largest < 0 ? -1 : cities_->RowOf(largest);
 }
 
 void TKvViewFromDlg::SelectCountryRow(int country) {
@@ -342,6 +447,7 @@ void TKvViewFromDlg::UpdateControls() {
   }
 
   ShowElevation();
+  ShowDerivedName();
   const auto listed = std::lower_bound(zoneNames_.begin(), zoneNames_.end(), Zone);
   const int zoneRow =
       listed != zoneNames_.end() && *listed == Zone ? static_cast<int>(listed - zoneNames_.begin()) : -1;

@@ -84,9 +84,23 @@ class TKvViewFromDlg : public TKvLatLngDlg {
   // selected city; -1 for none.
   int SelectedCountry() const;
   int SelectedCity() const;
-  // The location chosen: Latitude, Longitude, Elevation and Zone. Its Name is
-  // left empty for the caller to give (the strip names a clock from City).
+  // The location chosen: Latitude, Longitude, Elevation, Zone and the name:
+  // the one typed, else the selected place's own name, else empty (the
+  // strip then labels the clock by its coordinates).
   KvPlace Place() const;
+  // The name the selected place gives (its own name, never the decorated
+  // list text); empty without a city.
+  std::string DerivedName() const;
+  // The clock's name when the dialog opens (Edit): kept as typed when it is
+  // not the name its place gives. Set before the dialog is shown.
+  std::string InitialName;
+  // The ISO code of the country to start a new location with, before the
+  // locale's (the last one picked in a dialog); empty: none.
+  std::string RememberedCountry;
+  // The ISO code of the country selected now; empty: none.
+  std::string SelectedCountryCode() const;
+  // When the place data are missing: says which file and how to install it.
+  void SetPlaceDataMissing(const QString& message);
 
   SharedEarthTexture* EarthTexture;
   const KvV50Tbl* StarTable;
@@ -101,8 +115,11 @@ class TKvViewFromDlg : public TKvLatLngDlg {
 
   QWidget* LocPanel;
   QGroupBox* Location;
+  QLineEdit* Search;         // "Find a place": matches across every country
+  QLabel* PlaceDataMessage;  // shown instead of the lists when the place data are missing
   QComboBox* Country;
   QComboBox* City;
+  QLineEdit* NameEdit;  // the clock's name: the place's own, or one the user typed
   QCheckBox* IsHome;
   QGroupBox* ElevationBox;  // "Elevation" in the form; the field above holds the value
   QLabel* Label2;
@@ -126,6 +143,7 @@ class TKvViewFromDlg : public TKvLatLngDlg {
   int FillCityList(const std::string& countryCode);
   void SelectCountryRow(int country);
   void ShowElevation();
+  void ShowDerivedName();
   void TakePlaceElevationAndZone(int place);
   void CreateGlobe();
   void UpdateZoomButtons();
@@ -138,7 +156,9 @@ class TKvViewFromDlg : public TKvLatLngDlg {
   std::vector<std::string> zoneNames_;  // ZoneCombo's items, in byte order
   // Every place's unit vector by its index in Geonames, for picking on the globe.
   std::vector<std::array<double, 3>> placeVectors_;
+  std::vector<int> placeOrder_;  // the places the globe offers, smallest population first
   QString globeHint_;
+  bool nameTyped_ = false;  // NameEdit holds a name of the user's own
   bool joiningShareGroup_ = false;
   bool sharingTexture_ = false;  // the panel's context is in the Earth texture's share group
 };

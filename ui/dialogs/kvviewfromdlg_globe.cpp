@@ -67,6 +67,10 @@ void TKvViewFromDlg::CreateGlobe() {
   const std::vector<KvGeoname>& places = Geonames();
   placeVectors_.reserve(places.size());
   for (const KvGeoname& place : places) placeVectors_.push_back(place.Xyz);
+  // Sections of cities are not places of their own here either.
+  for (const int place : GeonamesByPopulation()) {
+    if (!places[place].Section) placeOrder_.push_back(place);
+  }
 }
 
 void TKvViewFromDlg::KvOpenGLPanel1Init() {
@@ -101,7 +105,7 @@ GlobeCamera TKvViewFromDlg::CurrentCamera() const {
 }
 
 int TKvViewFromDlg::PlaceUnderPointer(double x, double y) const {
-  return PlaceAt(CurrentCamera(), x, y, GeonamesByPopulation(), placeVectors_, Globe.SnapPixels);
+  return PlaceAt(CurrentCamera(), x, y, placeOrder_, placeVectors_, Globe.SnapPixels);
 }
 
 void TKvViewFromDlg::KvOpenGLPanel1MouseDown(QMouseEvent* event) {

@@ -4,11 +4,13 @@
 
 namespace horavel {
 
-void PlaceListModel::Reset(std::vector<QString> texts, std::vector<int> values) {
+void PlaceListModel::Reset(std::vector<QString> texts, std::vector<int> values, std::vector<QString> keys) {
   beginResetModel();
   texts_ = std::move(texts);
   values_ = std::move(values);
   values_.resize(texts_.size(), -1);
+  keys_ = std::move(keys);
+  keys_.resize(texts_.size());
   endResetModel();
 }
 
@@ -30,6 +32,24 @@ QVariant PlaceListModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::DisplayRole || role == Qt::EditRole) return texts_[index.row()];
   if (role == Qt::UserRole) return values_[index.row()];
   return {};
+}
+
+QModelIndexList PlaceListModel::match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                                      Qt::MatchFlags flags) const {
+  const Qt::MatchFlags how = flags & Qt::MatchTypeMask;
+  if (role != Qt::DisplayRole || how != Qt::MatchStartsWith || !start.isValid())
+    return QAbstractListModel::match(start, role, value, hits, flags);
+  const QString text = value.toString();
+  const Qt::CaseSensitivity cs = flags & Qt::MatchCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  const int count = rowCount();
+  QModelIndexList found;
+  const int last = flags & Qt::MatchWrap ? count : count - start.row();
+  for (int i = 0; i < last && (hits < 0 || found.size() < hits); ++i) {
+    const int row = (start.row() + i) % count;
+    if (texts_[row].startsWith(text, cs) || (!keys_[row].isEmpty() && keys_[row].startsWith(text, cs)))
+      found.append(index(row));
+  }
+  return found;
 }
 
 }  // namespace horavel
