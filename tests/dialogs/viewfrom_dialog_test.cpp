@@ -239,6 +239,137 @@ TEST_F(LocationDialog, ChoosingACountryThenACity) {
   dialog->reject();
 }
 
+// Switzerland's list, as the cities5000.txt rows give it: 2657963 Wohlen AG
+// and 2657964 Wohlen BE; 6295546 "Zürich (Kreis 1)" is a section (PPLX).
+TEST_F(LocationDialog, TheCityListTellsNamesakesApartAndLeavesOutSections) {
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Switzerland));
+  auto dialog = ForClock(0, 0, 0, "Etc/GMT");
+  Open(*dialog);
+  const int switzerland = dialog->Country->findText("Switzerland");
+  ASSERT_GE(switzerland, 0);
+  dialog->Country->setCurrentIndex(switzerland);
+  emit dialog->Country->activated(switzerland);
+  QStringList items;
+  for (int i = 0; i < dialog->City->count(); ++i) items << dialog->City->itemText(i);
+  EXPECT_TRUE(items.contains("Wohlen (AG)"));
+  EXPECT_TRUE(items.contains("Wohlen (BE)"));
+  EXPECT_FALSE(items.contains("Wohlen"));
+  EXPECT_FALSE(items.contains(QString::fromUtf8("Zürich (Kreis 1)")));
+  EXPECT_TRUE(items.contains(QString::fromUtf8("Zürich")));
+  bool sectionInTable = false;
+  for (const KvGeoname& place : Geonames()) sectionInTable |= place.GeonameId == 6295546 && place.Section;
+  EXPECT_TRUE(sectionInTable);
+  // In the language's order, not the bytes': Wädenswil before Worb.
+  EXPECT_LT(items.indexOf(QString::fromUtf8("Wädenswil")), items.indexOf("Worb"));
+  // Wohlen BE's own coordinates select Wohlen BE, with its elevation, and the
+  // clock is named after the place, not the list's text.
+  TypeLocation(*dialog, "46 58 16.248 N", "7 21 24.66 E");
+  EXPECT_EQ(dialog->City->currentText(), "Wohlen (BE)");
+  EXPECT_EQ(Geonames()[dialog->SelectedCity()].GeonameId, 2657964u);
+  EXPECT_EQ(dialog->Elevation, 546);
+  EXPECT_EQ(dialog->Place().Name, "Wohlen");
+  dialog->reject();
+  QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(LocationDialog, TypeAheadInTheUnitedStatesFindsThePlaceAfterItsState) {
+  auto dialog = ForClock(0, 0, 0, "Etc/GMT");
+  Open(*dialog);
+  const int us = dialog->Country->findText("United States");
+  dialog->Country->setCurrentIndex(us);
+  emit dialog->Country->activated(us);
+  dialog->City->setFocus();
+  // A space types ahead like any letter, and never opens the list.
+  QTest::keyClicks(dialog->City, "Los Ange");
+  EXPECT_FALSE(dialog->City->view()->isVisible());
+  EXPECT_EQ(dialog->City->currentText(), "CA, Los Angeles");
+  EXPECT_EQ(dialog->Place().Name, "Los Angeles");
+  dialog->reject();
+}
+
+TEST_F(LocationDialog, ANameOfTheUsersOwnOutlivesPlaceChangesUntilCleared) {
+  auto dialog = ForClock(0, 0, 0, "Etc/GMT");
+  Open(*dialog);
+  TypeLocation(*dialog, "48 8 39.75 N", "11 34 31.764 E");  // Munich
+  EXPECT_EQ(dialog->NameEdit->text(), "Munich");
+  Type(dialog->NameEdit, "Head office");
+  TypeLocation(*dialog, "52 31 28 N", "13 24 38 E");  // Berlin
+  EXPECT_EQ(dialog->City->currentText(), "Berlin");
+  EXPECT_EQ(dialog->NameEdit->text(), "Head office");
+  EXPECT_EQ(dialog->Place().Name, "Head office");
+  // Cleared, the place names the clock again.
+  dialog->NameEdit->setFocus();
+  dialog->NameEdit->selectAll();
+  QTest::keyClick(dialog->NameEdit, Qt::Key_Backspace);
+  EXPECT_EQ(dialog->Place().Name, "Berlin");
+  TypeLocation(*dialog, "48 8 39.75 N", "11 34 31.764 E");
+  EXPECT_EQ(dialog->NameEdit->text(), "Munich");
+  dialog->reject();
+
+  // An edited clock shows its own name; one that is its place's stays the place's.
+  auto named = ForClock(48.13743 * kDegree, 11.57549 * kDegree, 524, "Europe/Berlin");
+  named->InitialName = "Mum";
+  Open(*named);
+  EXPECT_EQ(named->NameEdit->text(), "Mum");
+  TypeLocation(*named, "52 31 28 N", "13 24 38 E");
+  EXPECT_EQ(named->Place().Name, "Mum");
+  named->reject();
+  auto plain = ForClock(48.13743 * kDegree, 11.57549 * kDegree, 524, "Europe/Berlin");
+  plain->InitialName = "Munich";
+  Open(*plain);
+  TypeLocation(*plain, "52 31 28 N", "13 24 38 E");
+  EXPECT_EQ(plain->Place().Name, "Berlin");
+  plain->reject();
+}
+
+TEST_F(LocationDialog, ANewClockStartsInTheRememberedCountryElseWithTheSearchField) {
+  QLocale::setDefault(QLocale::c());
+  auto remembered = ForNewClock();
+  remembered->RememberedCountry = "CH";
+  Open(*remembered);
+  EXPECT_EQ(remembered->Country->currentText(), "Switzerland");
+  EXPECT_EQ(remembered->City->currentText(), QString::fromUtf8("Zürich"));
+  EXPECT_EQ(remembered->SelectedCountryCode(), "CH");
+  remembered->reject();
+
+  auto none = ForNewClock();
+  Open(*none);
+  EXPECT_EQ(none->Country->currentIndex(), -1);
+  EXPECT_TRUE(none->Search->hasFocus());
+  none->reject();
+}
+
+TEST_F(LocationDialog, MissingPlaceDataSayWhatToInstallAndCoordinatesStillWork) {
+  auto dialog = ForClock(0, 0, 0, "Etc/GMT");
+  dialog->SetPlaceDataMissing("geonames/cities5000.txt is missing: horavel-cli data install --from FOLDER");
+  Open(*dialog);
+  EXPECT_TRUE(dialog->PlaceDataMessage->isVisible());
+  EXPECT_FALSE(dialog->Country->isVisible());
+  EXPECT_FALSE(dialog->City->isVisible());
+  TypeLocation(*dialog, "0 0 0 N", "30 0 0 W");
+  EXPECT_EQ(dialog->Zone, "Etc/GMT+2");
+  dialog->reject();
+}
+
+// The whole dialog within the screen's free area, frame included, on the
+// screen the tests run on (the dialog fit test runs this on small screens).
+TEST_F(LocationDialog, FitsTheScreen) {
+  auto dialog = ForNewClock();
+  Open(*dialog);
+  QTest::qWait(300);  // the window manager's frame
+  const QRect available = dialog->screen()->availableGeometry();
+  const QRect frame = dialog->frameGeometry();
+  EXPECT_LE(frame.height(), available.height()) << frame.height() << " > " << available.height();
+  EXPECT_LE(frame.width(), available.width());
+  // Every control inside the dialog: nothing is pushed out below.
+  for (QWidget* control : {static_cast<QWidget*>(dialog->ZoneCombo), static_cast<QWidget*>(dialog->EEdt),
+                           static_cast<QWidget*>(dialog->OKBtn)}) {
+    const QRect inDialog(control->mapTo(dialog.get(), QPoint(0, 0)), control->size());
+    EXPECT_TRUE(dialog->rect().contains(inDialog)) << control->objectName().toStdString();
+  }
+  dialog->reject();
+}
+
 TEST_F(LocationDialog, ElevationControlsKeepTheCity) {
   auto dialog = ForClock(43.70011 * kDegree, -79.4163 * kDegree, 175, "America/Toronto");
   Open(*dialog);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCollator>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QCompleter>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -37,6 +39,7 @@ namespace horavel {
 namespace {
 
 constexpr int kElevationStep = 5;     // metres per spinner click
+constexpr int kGlobeRows = 249;       // the globe area's height where the screen allows
 constexpr double kSameAngle = 0.015;  // arc-seconds
 
 void SetHint(QWidget* widget, const char* hint) {
@@ -53,6 +56,31 @@ void SetChecked(QRadioButton* button, bool checked) {
   button->setAutoExclusive(true);
 }
 
+// A space typed into a closed list types ahead ("Los Ange") instead of
+// opening the list, as it does in a Qt combo box.
+class SpaceTypesAhead : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* combo = qobject_cast<QComboBox*>(watched);
+    if (combo == nullptr || combo->isEditable() || event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier || combo->view()->isVisible())
+      return false;
+    QAbstractItemView* view = combo->view();
+    view->setCurrentIndex(combo->model()->index(combo->currentIndex(), 0));
+    view->keyboardSearch(" ");
+    const int row = view->currentIndex().row();
+    if (row >= 0 && row != combo->currentIndex()) {
+      combo->setCurrentIndex(row);
+      emit combo->activated(row);
+    }
+    return true;
+  }
+};
+
 // Long lists: no scan of every item for the widest text, and a list view
 // that assumes equal rows.
 void PrepareLongList(QComboBox* combo) {
@@ -61,6 +89,7 @@ void PrepareLongList(QComboBox* combo) {
   auto* view = new QListView(combo);
   view->setUniformItemSizes(true);
   combo->setView(view);
+  combo->installEventFilter(new SpaceTypesAhead(combo));
 }
 
 QPushButton* MakeGlobeButton(QWidget* parent, const char* text, int top, const char* name) {
@@ -246,9 +275,12 @@ TKvViewFromDlg::TKvViewFromDlg(QWidget* owner, SharedEarthTexture* earthTexture,
 
   // Never smaller than its controls: the globe's native window would cover
   // whatever the layout squeezed under it (the form's 481 x 580 is too small
-  // for this platform's fonts and frames).
+  // for this platform's fonts and frames). The globe has its full 249 rows
+  // where the screen allows (FitScreen).
   MainPanel->setMinimumSize(MainPanel->minimumSize().expandedTo(MainPanel->minimumSizeHint()));
   SetClientSize(572, 607);
+  resize(size().expandedTo(QSize(minimumSizeHint().width(),
+                                 minimumSizeHint().height() + kGlobeRows - APImageBox->minimumHeight())));
 }
 
 TKvViewFromDlg::~TKvViewFromDlg() = default;
@@ -256,8 +288,28 @@ TKvViewFromDlg::~TKvViewFromDlg() = default;
 void TKvViewFromDlg::showEvent(QShowEvent* event) {
   // The window system's own show events (restoring from the task bar) are
   // not a new opening of the dialog.
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) {
+    FitScreen();
+    FormShow();
+  }
   TKvStdDlg::showEvent(event);
+}
+
+void TKvViewFromDlg::FitScreen() {
+  const QScreen* shown = screen();
+  if (shown == nullptr) return;
+  const QRect available = shown->availableGeometry();
+  // The window manager's frame, as far as it is known before the first
+  // showing: a title bar and thin borders.
+  const QRect outer = frameGeometry(), inner = geometry();
+  QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                 outer.bottom() - inner.bottom());
+  if (frame.isNull()) frame = QMargins(4, 32, 4, 4);
+  const QSize room(available.width() - frame.left() - frame.right(),
+                   available.height() - frame.top() - frame.bottom());
+  // The globe gives way first: the layout takes the height off its area.
+  const QSize fitting = size().boundedTo(room).expandedTo(minimumSizeHint());
+  if (fitting != size()) resize(fitting);
 }
 
 int TKvViewFromDlg::SelectedCountry() const {

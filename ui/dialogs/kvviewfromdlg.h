@@ -146,6 +146,8 @@ class TKvViewFromDlg : public TKvLatLngDlg {
   void ShowDerivedName();
   void TakePlaceElevationAndZone(int place);
   void CreateGlobe();
+  // No larger than the screen's free area (less the window frame).
+  void FitScreen();
   void UpdateZoomButtons();
   GlobeCamera CurrentCamera() const;
   int PlaceUnderPointer(double x, double y) const;
