@@ -83,6 +83,20 @@ class FirstRun(unittest.TestCase):
         for line in ("CLOCKS=1", "NAME0=Toronto", "ZONE0=America/Toronto", "ELEV0=175"):
             self.assertIn(line + "\r\n", written)
 
+    @unittest.skipUnless(HAVE_PLACES, "the shared GeoNames files are not present")
+    def test_a_name_of_ones_own_and_the_country_are_saved(self):
+        self.answer_dialog("alt+m")  # to the Name field
+        subprocess.run(["xdotool", "key", "ctrl+a"], check=True, timeout=10)
+        subprocess.run(["xdotool", "type", "--delay", "20", "Head office"], check=True, timeout=20)
+        subprocess.run(["xdotool", "key", "Return"], check=True, timeout=10)
+        time.sleep(1.5)
+        self.assertIsNone(self.proc.poll(), "the program ended with a clock")
+        self.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(self.proc.wait(timeout=10), 0)
+        written = settings(self.folder)
+        for line in ("CLOCKS=1", "NAME0=Head office", "ZONE0=America/Toronto", "LASTCOUNTRY=CA"):
+            self.assertIn(line + "\r\n", written)
+
 
 if __name__ == "__main__":
     script_test.main()

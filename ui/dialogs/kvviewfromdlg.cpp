@@ -164,7 +164,7 @@ TKvViewFromDlg::TKvViewFromDlg(QWidget* owner, SharedEarthTexture* earthTexture,
   cities_ = new PlaceListModel(City);
   City->setModel(cities_);
   auto* nameRow = new QHBoxLayout;
-  auto* nameLabel = new QLabel("&Name", Location);
+  auto* nameLabel = new QLabel("Na&me", Location);
   NameEdit = new QLineEdit(Location);
   NameEdit->setObjectName("NameEdit");
   SetHint(NameEdit, "The clock's name: the place's own, or one you type");

@@ -25,6 +25,7 @@
 class QCheckBox;
 class QComboBox;
 class QMouseEvent;
+class QStandardItemModel;
 class QWheelEvent;
 
 namespace horavel {
@@ -76,6 +77,10 @@ class TKvViewFromDlg : public TKvLatLngDlg {
   void ZoomInBtnClick();
   void ZoomOutBtnClick();
   void RecentreBtnClick();
+  // The search field's handlers (kvviewfromdlg_search.cpp): new matches for
+  // the text, and a match chosen (an index in Geonames).
+  void SearchEdited(const QString& text);
+  void ChooseSearchResult(int place);
   // The hint the globe shows for the pointer now: a place's name, or
   // "Click & Drag".
   QString GlobeHint() const { return globeHint_; }
@@ -146,6 +151,7 @@ class TKvViewFromDlg : public TKvLatLngDlg {
   void ShowDerivedName();
   void TakePlaceElevationAndZone(int place);
   void CreateGlobe();
+  void CreateSearch();
   // No larger than the screen's free area (less the window frame).
   void FitScreen();
   void UpdateZoomButtons();
@@ -161,6 +167,7 @@ class TKvViewFromDlg : public TKvLatLngDlg {
   std::vector<int> placeOrder_;  // the places the globe offers, smallest population first
   QString globeHint_;
   bool nameTyped_ = false;  // NameEdit holds a name of the user's own
+  QStandardItemModel* matches_ = nullptr;  // the search field's matches, each with its place
   bool joiningShareGroup_ = false;
   bool sharingTexture_ = false;  // the panel's context is in the Earth texture's share group
 };
