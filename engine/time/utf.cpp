@@ -6,6 +6,18 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+void AppendUtf16(std::u16string& out, char32_t c) {
+  if (c < 0x10000) {
+    out += static_cast<char16_t>(c);
+  } else {
+    c -= 0x10000;
+    out += static_cast<char16_t>(0xD800 | (c >> 10));
+    out += static_cast<char16_t>(0xDC00 | (c & 0x3FF));
+  }
+}
+
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -24,19 +36,6 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-void AppendUtf16(std::u16string& out, char32_t c) {
-  if (c < 0x10000) {
-    out += static_cast<char16_t>(c);
-  } else {
-    c -= 0x10000;
-    out += static_cast<char16_t>(0xD800 | (c >> 10));
-    out += static_cast<char16_t>(0xDC00 | (c & 0x3FF));
-  }
-}
-
-// Decodes one UTF-8 character at text[i], advancing i. Overlong forms,
-// surrogates and values past U+10FFFF are invalid; an invalid lead byte or a
-// truncated sequence consumes one byte and yields U+FFFD.
 char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
   const unsigned char lead = static_cast<unsigned char>(text[i++]);
   if (lead < 0x80) return lead;
@@ -61,8 +60,6 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
   i = j;
   return c;
 }
-
-}  // namespace
 
 std::string ToUtf8(std::u16string_view text) {
   text = text.substr(0, text.find(u'\0'));
