@@ -114,6 +114,10 @@ void SortPlaces(std::vector<KvGeoname>& places) {
 
 }  // namespace
 
+std::optional<std::uint32_t> ParseGeonameId(std::string_view field) {
+  return ParseInteger<std::uint32_t>(field);
+}
+
 bool GeonameBefore(const KvGeoname& a, const KvGeoname& b) {
   if (const int c = a.CountryCode.compare(b.CountryCode); c != 0) return c < 0;
   if (IsUs(a) && IsUs(b)) {
@@ -136,7 +140,7 @@ std::vector<KvGeoname> ReadGeonames(LineSource& lines, std::string_view fileName
       skip("fewer than 18 columns");
       continue;
     }
-    const auto id = ParseInteger<std::uint32_t>(f[0]);
+    const auto id = ParseGeonameId(f[0]);
     const auto latitude = ParseDegrees(f[4], 90.0);
     const auto longitude = ParseDegrees(f[5], 180.0);
     const auto population = ParseInteger<std::int32_t>(f[14]);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,9 @@ struct KvGeoname {
 // The order of Geonames: by country code, then (United States only) by
 // admin1 code, then by name; every comparison in byte order.
 bool GeonameBefore(const KvGeoname& a, const KvGeoname& b);
+
+// A geonameid (column 1) from its field; nullopt unless it is a whole number.
+std::optional<std::uint32_t> ParseGeonameId(std::string_view field);
 
 // Parses the text of cities5000.txt into places sorted by GeonameBefore
 // (file order among equals). A line of any length yields its own place; a

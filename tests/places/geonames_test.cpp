@@ -160,15 +160,6 @@ TEST_F(RealGeonames, EveryPlaceSortedAndFound) {
   EXPECT_EQ(LoadGeonames("no/such/file"), -1);
 }
 
-std::string PlaceLine(const std::string& id, const std::string& name, const std::string& lat,
-                      const std::string& lng, const std::string& country, const std::string& admin1,
-                      const std::string& population, const std::string& elevation, const std::string& dem,
-                      const std::string& alternates = "Alt") {
-  return id + "\t" + name + "\t" + name + "\t" + alternates + "\t" + lat + "\t" + lng + "\tP\tPPL\t" +
-         country + "\t\t" + admin1 + "\t\t\t\t" + population + "\t" + elevation + "\t" + dem +
-         "\tEtc/UTC\t2024-01-01";
-}
-
 TEST(ReadGeonames, OddLines) {
   const std::string longAlternates(20000, 'x');
   const std::string text = "\xEF\xBB\xBF" +                                                      //
