@@ -1,5 +1,6 @@
-// horavel-cli places countries|cities|nearest|find: the GeoNames tables and
-// the nearest-place grid, as the location dialog and the globe see them.
+// horavel-cli places countries|cities|nearest|find|search: the GeoNames
+// tables and the nearest-place grid, as the location dialog and the globe
+// see them.
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -8,9 +9,11 @@
 #include "app/settings/data_folder.h"
 #include "cli/command.h"
 #include "cli/coordinate_option.h"
+#include "engine/places/alternate_names.h"
 #include "engine/places/kvcountry.h"
 #include "engine/places/kvgeoname.h"
 #include "engine/places/nearest_grid.h"
+#include "engine/places/place_finder.h"
 #include "engine/time/kvangle.h"
 
 namespace horavel::cli {
@@ -26,6 +29,8 @@ struct PlacesOptions {
   std::string admin1;
   std::string latitude;   // as typed (coordinate_option.h)
   std::string longitude;  // as typed
+  std::string text;       // searched for
+  int limit = kDefaultPlaceMatches;
 };
 
 // Degrees from arc-seconds, without the noise of the conversion (GeoNames
@@ -85,10 +90,14 @@ void PrintPlace(int index, const Globals& globals) {
   }
 }
 
-void ListCountries(const Globals& globals) {
+void LoadCountryNames(const Globals& globals) {
   const auto path = DataPaths{globals.DataFolder()}.Countries();
   RefuseOversized(globals, path);
   if (LoadCountries(path) < 0) throw Failure("cannot read " + path.string());
+}
+
+void ListCountries(const Globals& globals) {
+  LoadCountryNames(globals);
   nlohmann::json out = nlohmann::json::array();
   for (const KvCountry& country : Countries()) {
     if (globals.json) {
@@ -140,9 +149,48 @@ void Find(const Globals& globals, const PlacesOptions& options) {
   PrintPlace(found, globals);
 }
 
+const char* RankName(KvMatchRank rank) {
+  switch (rank) {
+    case KvMatchRank::ExactName:
+      return "exact";
+    case KvMatchRank::NamePrefix:
+      return "prefix";
+    case KvMatchRank::WordStart:
+      return "word";
+    case KvMatchRank::AlternateName:
+      return "alternate";
+  }
+  return "";
+}
+
+// The places the location dialog's search offers for the text, best first.
+void Search(const Globals& globals, const PlacesOptions& options) {
+  LoadPlaces(globals);
+  const auto path = DataPaths{globals.DataFolder()}.Cities();
+  if (LoadAlternateNames(path) < 0) throw Failure("cannot read " + path.string());
+  if (globals.json) LoadCountryNames(globals);  // for the labels
+  const auto matches = FindPlaces(options.text, options.country, options.limit);
+  if (matches.empty()) {
+    throw Failure("no place matches \"" + options.text + "\"" +
+                  (options.country.empty() ? "" : " in " + options.country));
+  }
+  nlohmann::json out = nlohmann::json::array();
+  for (const KvPlaceMatch& match : matches) {
+    if (globals.json) {
+      nlohmann::json place = PlaceJson(match.Index);
+      place["rank"] = RankName(match.Rank);
+      place["label"] = match.Label;
+      out.push_back(std::move(place));
+    } else {
+      PrintPlace(match.Index, globals);
+    }
+  }
+  if (globals.json) PrintJson(out);
+}
+
 void RegisterPlaces(CLI::App& app, Globals& globals) {
-  auto* places =
-      app.add_subcommand("places", "GeoNames countries and places, and the nearest place to a point");
+  auto* places = app.add_subcommand(
+      "places", "GeoNames countries and places, the nearest place to a point, and places found by name");
   places->require_subcommand(1);
   auto options = std::make_shared<PlacesOptions>();
 
@@ -169,6 +217,21 @@ void RegisterPlaces(CLI::App& app, Globals& globals) {
       ->required();
   find->add_option("ADMIN1", options->admin1, "Admin1 code; the state code for US places");
   find->callback([&globals, options] { Find(globals, *options); });
+
+  auto* search = places->add_subcommand(
+      "search",
+      "Places of any country whose name or alternate name matches, as the location dialog's search "
+      "offers them: best first, in the form of \"cities\" (exit 1 if none)");
+  search->add_option("TEXT", options->text, "Any case and accents; the start of the name or of a word in it")
+      ->required();
+  search->add_option("--country", options->country, "Only places of this two-letter ISO country code")
+      ->option_text("CC");
+  search
+      ->add_option("--limit", options->limit,
+                   "At most N places (default " + std::to_string(kDefaultPlaceMatches) + ")")
+      ->check(CLI::Range(1, 1000))
+      ->option_text("N");
+  search->callback([&globals, options] { Search(globals, *options); });
 }
 
 const CommandRegistrar kPlaces("places", &RegisterPlaces);

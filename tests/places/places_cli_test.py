@@ -87,6 +87,38 @@ class PlacesCli(unittest.TestCase):
                     self.assertEqual(out.stdout, "")
                     self.assertEqual(out.stderr, "horavel-cli: %s\n" % message)
 
+    def test_search_across_countries(self):
+        # The same lines as "places cities" prints, in rank order.
+        cities = run("places", "cities", "JP").stdout.splitlines()
+        tokyo = run("places", "search", "tok", "--limit", "3").stdout.splitlines()
+        self.assertEqual(len(tokyo), 3)
+        self.assertIn(tokyo[0], cities)
+        self.assertEqual(tokyo[0].split("\t")[1:4], ["Tokyo", "40", "8336599"])
+        found = run_json("places", "search", "Los Angeles")
+        self.assertEqual(set(found[0]), PLACE_KEYS | {"rank", "label"})
+        self.assertEqual((found[0]["label"], found[0]["rank"]), ("Los Angeles, CA, United States", "exact"))
+        self.assertEqual(len(run("places", "search", "a").stdout.splitlines()), 20)  # the default limit
+        peking = run_json("places", "search", "peking", "--limit", "1")
+        self.assertEqual((peking[0]["name"], peking[0]["rank"]), ("Beijing", "alternate"))
+        swiss = run("--json", "places", "search", "wohlen", "--country", "CH").stdout
+        self.assertEqual([p["label"] for p in json.loads(swiss)],
+                         ["Wohlen, AG, Switzerland", "Wohlen, BE, Switzerland"])
+
+    def test_search_failures(self):
+        for args, status, message in [
+                (["Nowhere At All"], 1, 'horavel-cli: no place matches "Nowhere At All"\n'),
+                (["tok", "--country", "DE"], 1, 'horavel-cli: no place matches "tok" in DE\n'),
+                (["tok", "--limit", "0"], 2, None),
+                (["tok", "--limit", "1001"], 2, None),
+                (["tok", "--limit", "many"], 2, None)]:
+            with self.subTest(args=args):
+                out = run("places", "search", *args)
+                self.assertEqual(out.returncode, status, out.stderr)
+                self.assertEqual(out.stdout, "")
+                self.assertEqual(out.stderr.count("\n"), 1)
+                if message:
+                    self.assertEqual(out.stderr, message)
+
     def test_nearest_against_brute_force(self):
         reach = 2 - 2 * math.cos(math.radians(12000 / 3600))
         for lat, lng in [(51.5, -0.12), (-33.9, 151.2), (0.0, -140.0), (64.1, -21.9), (-89.0, 0.0),
@@ -121,7 +153,8 @@ class PlacesCli(unittest.TestCase):
 
     def test_missing_files_fail_clearly(self):
         with tempfile.TemporaryDirectory() as empty:
-            for args in (["places", "countries"], ["places", "cities", "DE"], ["stars"]):
+            for args in (["places", "countries"], ["places", "cities", "DE"], ["places", "search", "tok"],
+                         ["stars"]):
                 out = run(*args, data_folder=empty)
                 self.assertEqual(out.returncode, 1, args)
                 self.assertIn(empty, out.stderr)
