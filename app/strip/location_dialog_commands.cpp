@@ -10,6 +10,7 @@
 #include "app/clock/tclock.h"
 #include "app/datasets/data_status.h"
 #include "app/strip/tmainwindow.h"
+#include "engine/places/alternate_names.h"
 #include "engine/places/kvcountry.h"
 #include "engine/places/kvgeoname.h"
 #include "engine/time/kvtime.h"
@@ -47,8 +48,14 @@ class PlaceTablesForDialog {
         return;
       }
     }
+    // The other names places are found by; the search works on the places'
+    // own names without them.
+    if (LoadAlternateNames(folder.Cities()) < 0) {
+      std::fprintf(stderr, "horavel: cannot read the alternate names of %s\n", folder.Cities().string().c_str());
+    }
   }
   ~PlaceTablesForDialog() {
+    ClearAlternateNames();
     ClearGeonames();
     ClearCountries();
   }

@@ -176,7 +176,6 @@ TEST_F(LocationGlobe, TheHintNamesThePlaceUnderTheRealPointer) {
   const int london = London();
   ASSERT_GE(london, 0);
   auto dialog = OpenAt(Geonames()[london].Latitude, Geonames()[london].Longitude);
-  for (int i = 0; i < 2; ++i) dialog->ZoomInBtn->click();
   const auto shown = GlobeToPanel(Camera(*dialog), Geonames()[london].Xyz);
   ASSERT_TRUE(shown.has_value());
   const auto moveTo = [&](QPoint pixel) {
@@ -186,6 +185,7 @@ TEST_F(LocationGlobe, TheHintNamesThePlaceUnderTheRealPointer) {
   };
   moveTo(PixelAt(*shown) + QPoint(0, 1));
   EXPECT_EQ(dialog->GlobeHint(), "London");
+  ASSERT_FALSE(PixelToGlobe(Camera(*dialog), 2, 2).OnGlobe);
   moveTo(QPoint(2, 2));  // off the globe
   EXPECT_EQ(dialog->GlobeHint(), "Click & Drag");
 }

@@ -20,12 +20,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <string_view>
-#include <unordered_map>
 
 #include "engine/places/kvcountry.h"
 #include "engine/places/kvgeoname.h"
 #include "engine/places/nearest_grid.h"
+#include "engine/places/place_label.h"
 #include "engine/places/place_search.h"
 #include "engine/places/unit_vector.h"
 #include "engine/zoneinfo/longitude_zone.h"
@@ -272,6 +271,7 @@ TKvViewFromDlg::TKvViewFromDlg(QWidget* owner, SharedEarthTexture* earthTexture,
     nameTyped_ = !text.trimmed().isEmpty();
   });
   CreateGlobe();
+  CreateSearch();
 
   // Never smaller than its controls: the globe's native window would cover
   // whatever the layout squeezed under it (the form's 481 x 580 is too small
@@ -380,12 +380,10 @@ int TKvViewFromDlg::FillCityList(const std::string& countryCode) {
   // The country's places, sections of cities left out; namesakes are told
   // apart by their first-level division.
   std::vector<int> places;
-  std::unordered_map<std::string_view, int> namesakes;
   int largest = -1;
   for (int i = FindFirstGeonameOfCountry(countryCode);
        i >= 0 && i < static_cast<int>(geonames.size()) && geonames[i].CountryCode == countryCode; ++i) {
     if (geonames[i].Section) continue;
-    ++namesakes[geonames[i].Name];
     if (largest < 0 || geonames[i].Population > geonames[largest].Population) largest = i;
     places.push_back(i);
   }
@@ -403,7 +401,7 @@ int TKvViewFromDlg::FillCityList(const std::string& countryCode) {
     const QString admin1 = QString::fromStdString(place.Admin1);
     // Places in the United States are listed under their state.
     QString text = unitedStates ? admin1 + ", " + name
-                   : namesakes[place.Name] > 1 && !admin1.isEmpty() ? name + " (" + admin1 + ")"
+                   : !admin1.isEmpty() && HasNamesake(i) ? name + " (" + admin1 + ")"
                                                                     : name;
     QCollatorSortKey order = collator.sortKey(text);
     items.push_back({std::move(text), unitedStates ? name : QString(), i, std::move(order)});
