@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
@@ -438,6 +439,8 @@ TEST_F(LocationDialog, FormAndGlobeButtons) {
     EXPECT_TRUE(button->isEnabled());
   }
   EXPECT_EQ(dialog->KvOpenGLPanel1->Widget()->toolTip(), "Click & Drag");
+  EXPECT_EQ(dialog->GroupA1->toolTip(), "Choose a Latitude");
+  EXPECT_EQ(dialog->GroupA2->toolTip(), "Choose a Longitude");
   // Every zone of the table is offered, in the table's order.
   const std::vector<std::string> zones = ZoneNames();
   ASSERT_EQ(dialog->ZoneCombo->count(), static_cast<int>(zones.size()));
