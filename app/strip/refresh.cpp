@@ -70,7 +70,7 @@ void TMainWindow::RefreshClocks() {
   }
   if (!announcement.Empty()) ShowBalloon(Utf8(announcement.Message()));
 
-  if (!isVisible()) return;
+  if (!isVisible() && !paintingBeforeShow_) return;
 
   StripSize = StripSizeFor(ClockCount, ClockSize, Horizontal);
   if (size() != StripSize) setFixedSize(StripSize);
@@ -100,17 +100,6 @@ void TMainWindow::RefreshClocks() {
   ComposeStrip(shown, BlinkFlag(shown, showingNow));
   shape_->Update(StripBitmap);
   update();
-
-  if (FirstShow) {
-    TrayIcon1->show();
-    // One balloon shows at a time: what the start has to tell comes before the hint.
-    if (pendingNotice_.isEmpty()) {
-      ShowBalloon("Left-click the clock to drag it, or right-click the clock for more options");
-    } else {
-      ShowPendingNotice();
-    }
-    FirstShow = false;
-  }
 }
 
 void TMainWindow::ComposeStrip(KvTime shown, bool blink) {

@@ -122,6 +122,8 @@ void TMainWindow::LoadSettings() {
   settings_ = Settings::Read(file);
   SetHelpBase(QString::fromStdString(settings_.helpUrl));
 
+  // A start without a saved place puts the strip where no panel covers it.
+  hasSavedPosition_ = file.Contains("X") && file.Contains("Y");
   move(settings_.x, settings_.y);
   Horizontal = settings_.horizontal;
   SortMode = settings_.sort;
@@ -180,21 +182,42 @@ void TMainWindow::ReloadZoneinfo() {
 
 void TMainWindow::FormShow() {
   if (!FirstShow) return;
-  show();
-  if (ClockCount > 0) {
-    TrayIcon1->show();
-    ShowPendingNotice();
-    FirstShow = false;
-  } else {
+  const bool firstRun = ClockCount == 0;
+  if (firstRun) {
+    // The strip stays unmapped while its first clock is chosen.
     AddNewClock();
     if (shutDown_) return;  // ended from the dialog (a signal)
     if (ClockCount == 0) {
       Warn("no clock locations in " + DataFolder.Settings().string() +
            " yet; add them with horavel-cli settings set CLOCKS, ZONE0, LAT0, LNG0 and NAME0");
+      RefreshClocks();  // with no clock it closes, which ends the program
+      return;
     }
+  }
+  if (!hasSavedPosition_) MoveIntoAvailableArea();
+  // The window system sees the strip only with its size, shape and picture.
+  paintingBeforeShow_ = true;
+  RefreshClocks();
+  paintingBeforeShow_ = false;
+  show();
+  FirstShow = false;
+  TrayIcon1->show();
+  // One balloon shows at a time: what the start has to tell comes before the
+  // first run's hint.
+  if (firstRun && pendingNotice_.isEmpty()) {
+    ShowBalloon("Left-click the clock to drag it, or right-click the clock for more options");
+  } else {
+    ShowPendingNotice();
   }
   ScheduleNextTick();
   if (UpdateTz) TZDownloadTimer->start();
+}
+
+void TMainWindow::MoveIntoAvailableArea() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  // The top left of the free area: below a top panel, beside a left one.
+  move(screen->availableGeometry().topLeft());
 }
 
 void TMainWindow::showEvent(QShowEvent* event) {

@@ -56,6 +56,8 @@ class TMainWindow : public QWidget {
 
   // First show: the strip, the tray icon and the timers.
   void FormShow();
+  // Puts the strip at the top left of the primary screen's free area.
+  void MoveIntoAvailableArea();
   // The orderly end: saves the settings, stops the timers and the checks and
   // frees the clocks. Runs once, whichever route ends the program.
   void Shutdown();
@@ -235,6 +237,8 @@ class TMainWindow : public QWidget {
   void SetSortMode(int mode);
 
   Settings settings_;  // what the file held; the strip's fields replace their keys at save
+  bool hasSavedPosition_ = false;   // the settings file gave X and Y
+  bool paintingBeforeShow_ = false;  // the first refresh, before the window is shown
   bool keepUnreadableSettings_ = false;
   QString pendingNotice_;  // said once in a balloon when the tray icon first shows
   bool shutDown_ = false;

@@ -98,6 +98,49 @@ class Desktop(unittest.TestCase):
         program.send_signal(signal.SIGTERM)
         self.assertEqual(program.wait(timeout=10), 0)
 
+    def mapped_program_windows(self):
+        """(id, "WxH") of every viewable top-level window of the program."""
+        found = []
+        for line in self.x("xwininfo", "-root", "-tree").splitlines():
+            match = re.match(r'\s+(0x[0-9a-f]+) "[^"]*": \("horavel" "Horavel"\)\s+(\d+x\d+)', line)
+            if match and self.is_viewable(match.group(1)):
+                found.append((match.group(1), match.group(2)))
+        return found
+
+    def test_the_strip_is_never_mapped_before_it_has_its_size(self):
+        program = self.start_program()
+        seen = set()
+        started = time.monotonic()
+        while time.monotonic() - started < 4.0:
+            seen.update(size for _, size in self.mapped_program_windows())
+            if "200x100" in seen and time.monotonic() - started > 1.5:
+                break
+        self.assertIn("200x100", seen)
+        # Only the strip (and the tray host's small icon window) ever shows.
+        self.assertEqual({size for size in seen if size not in ("200x100",) and not re.match(r"2\dx2\d$", size)},
+                         set())
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(program.wait(timeout=10), 0)
+
+    def test_without_a_saved_place_the_strip_starts_in_the_free_area(self):
+        # trayer's panel, declared as taking the top 24 rows (a strut, as
+        # desktop panels declare it), moves the free area below it.
+        panel = self.x("xdotool", "search", "--name", "^panel$").split()[0]
+        self.x("xprop", "-id", panel, "-f", "_NET_WM_STRUT", "32c", "-set", "_NET_WM_STRUT", "0, 0, 24, 0")
+        self.x("xprop", "-id", panel, "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set", "_NET_WM_STRUT_PARTIAL",
+               "0, 0, 24, 0, 0, 0, 0, 0, 0, 1279, 0, 0")
+        self.assertTrue(wait_for(lambda: "0, 24, 1280, 776" in self.x("xprop", "-root", "_NET_WORKAREA")))
+        with open(self.settings, "w", newline="") as f:
+            f.write(SETTINGS.replace("X=50\r\nY=60\r\n", ""))
+        program = self.start_program()
+        wid = wait_for(self.strip_window)
+        self.assertIsNotNone(wid)
+        x, y = self.position(wid)
+        self.assertGreaterEqual(y, 24)
+        self.assertGreaterEqual(x, 0)
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(program.wait(timeout=10), 0)
+
     def is_viewable(self, wid):
         return "IsViewable" in self.x("xwininfo", "-id", wid)
 

@@ -173,7 +173,8 @@ TEST_F(LocationCommands, AFirstRunOpensTheDialogAndCancelEndsTheProgram) {
   WhenDialogOpens cancel([](TKvViewFromDlg& dialog) { dialog.CancelBtn->click(); });
   window->FormShow();
   EXPECT_EQ(cancel.opened, 1);
-  EXPECT_TRUE(closed.wait(3000));  // at the next tick
+  EXPECT_EQ(closed.size(), 1);  // at once, the strip never shown
+  EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(window->ClockCount, 0);
 }
 
@@ -186,9 +187,12 @@ TEST_F(LocationCommands, AFirstRunAcceptedShowsTheStripWithTheWelcomeBalloon) {
   ASSERT_EQ(window->ClockCount, 1);
   EXPECT_EQ(window->HomeClock, window->Clocks[0]);
   EXPECT_EQ(window->SelectedClock, window->Clocks[0]);
-  ASSERT_TRUE(balloons.wait(3000));  // at the next tick
-  EXPECT_TRUE(balloons.first().at(1).toString().startsWith("Left-click the clock"));
+  // Shown at once, already at the strip's size: never at a window's default size.
   EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->size(), window->StripSize);
+  EXPECT_FALSE(window->StripBitmap.isNull());
+  ASSERT_EQ(balloons.size(), 1);
+  EXPECT_TRUE(balloons.first().at(1).toString().startsWith("Left-click the clock"));
   EXPECT_FALSE(window->FirstShow);
 }
 
