@@ -44,8 +44,9 @@ class TMainWindow : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kMaxClocks = Settings::kMaxClocks;
-  // Balloons stay up for six hours unless the user closes them.
-  static constexpr int kBalloonMs = 21600000;
+  // How long a balloon stays up: the desktop's usual notification time (a
+  // notification server, where there is one, may decide otherwise).
+  static constexpr int kBalloonMs = 10000;
   static constexpr int kFirstUpdateCheckMs = 180000;
   static constexpr int kUpdateCheckMs = 21600000;
 

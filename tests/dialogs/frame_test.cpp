@@ -2,9 +2,12 @@
 // open them, and the About and update dialogs.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -105,6 +108,22 @@ TEST_F(HelpPages, UpdateDialogOffersThreeChoicesAndItsOwnHelpPage) {
   QTest::mouseClick(dialog.HelpBtn, Qt::LeftButton);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].toString(), "http://127.0.0.1:9/horavel/help/auto-updates");
+}
+
+// With no program to open a web page, the user is told where the page is.
+TEST(HelpPagesWithoutABrowser, SayWhereThePageIs) {
+  test::GuiApplication();
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", "/nonexistent");  // no xdg-open, no browser
+  OpenHelpPage(kHelpAddClock);
+  qputenv("PATH", path);
+  QMessageBox* box = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == "NoBrowserMessage") box = qobject_cast<QMessageBox*>(widget);
+  }
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->text().contains(HelpPageUrl(kHelpAddClock).toDisplayString())) << box->text().toStdString();
+  box->close();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "ui/dialogs/help_pages.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -16,9 +18,18 @@ void Open(const QUrl& url) {
   if (!url.isValid() || url.isEmpty()) return;
   if (g_opener) {
     g_opener(url);
-  } else {
-    QDesktopServices::openUrl(url);
+    return;
   }
+  if (QDesktopServices::openUrl(url)) return;
+  // No browser could be started: the user still learns where the page is.
+  auto* box = new QMessageBox(QMessageBox::Information, "Horavel",
+                              "No web browser could be opened for this page. Its address is:\n\n" +
+                                  url.toDisplayString(),
+                              QMessageBox::Ok, QApplication::activeWindow());
+  box->setObjectName("NoBrowserMessage");
+  box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }
 
 }  // namespace
