@@ -2,12 +2,17 @@
 // autostart, help, About and exit. Adding and editing, which go through the
 // location dialog, are in location_dialog_commands.cpp.
 #include <QApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QStyle>
 #include <QSystemTrayIcon>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/strip/autostart.h"
 #include "app/clock/tclock.h"
 #include "app/strip/tmainwindow.h"
+#include "app/strip/window_placement.h"
 #include "ui/dialogs/help_pages.h"
 #include "ui/dialogs/kvaboutdlg.h"
 
@@ -60,7 +65,22 @@ void TMainWindow::Help1Click() {
 
 void TMainWindow::About1Click() {
   TKvAboutDlg1 about(this);
+  PlaceBesideStrip(&about);
   about.exec();
+}
+
+void TMainWindow::PlaceBesideStrip(QWidget* window) const {
+  if (!isVisible() || screen() == nullptr) return;
+  QSize size = window->size();
+  if (window->layout() != nullptr) size = size.expandedTo(window->minimumSizeHint());
+  // The window manager's frame is known only once the window was shown:
+  // a title bar of the style's height and thin borders till then.
+  const int title = std::max(24, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+  const QMargins frame(4, title + 4, 4, 4);
+  const QRect available = screen()->availableGeometry();
+  window->move(horavel::PlaceBesideStrip(frameGeometry(), Horizontal, size.boundedTo(available.size()), frame,
+                                         available) -
+               QPoint(frame.left(), frame.top()));
 }
 
 }  // namespace horavel

@@ -116,6 +116,7 @@ void TMainWindow::AddNewClock() {
                         KvAngle::Deg0(), KvAngle::Deg0(), kDefaultZone, 0, 0.0, 0.0, NearestPlaceGrid);
   PrepareForStrip(dialog, tables, "Add Clock Location", kHelpAddClock);
   dialog.RememberedCountry = settings_.lastCountry;
+  PlaceBesideStrip(&dialog);
   LocationDlg = &dialog;
   const bool accepted = dialog.exec() == QDialog::Accepted;
   LocationDlg = nullptr;
@@ -146,6 +147,7 @@ void TMainWindow::EditThisClock() {
                         clock.Zone, clock.Elev, clock.Lng, clock.Lat, NearestPlaceGrid);
   PrepareForStrip(dialog, tables, "Edit Clock Location", kHelpEditClock);
   dialog.InitialName = clock.Name;
+  PlaceBesideStrip(&dialog);
   LocationDlg = &dialog;
   const bool accepted = dialog.exec() == QDialog::Accepted;
   LocationDlg = nullptr;

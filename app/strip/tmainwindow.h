@@ -99,6 +99,9 @@ class TMainWindow : public QWidget {
   // The Earth texture for a location dialog: made on first use; none when
   // the image is far larger than the data set's manifest says.
   SharedEarthTexture* EarthTextureForDialog();
+  // Moves a window of the strip (a dialog about to open) beside the strip,
+  // never over it, on the strip's screen; nothing while the strip is hidden.
+  void PlaceBesideStrip(QWidget* window) const;
   // Keeps the dialog's country for the next new location.
   void RememberCountry(const TKvViewFromDlg& dialog);
   void DeleteThisClock();

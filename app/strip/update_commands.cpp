@@ -14,6 +14,7 @@ namespace horavel {
 void TMainWindow::UpdateTimezonesClick() {
   TKvUpdateTzDlg dialog(this);
   (UpdateTz ? dialog.RadioButton3 : dialog.RadioButton1)->setChecked(true);
+  PlaceBesideStrip(&dialog);
   if (dialog.exec() != QDialog::Accepted) return;
   UpdateTz = dialog.RadioButton3->isChecked();
   if (UpdateTz) {

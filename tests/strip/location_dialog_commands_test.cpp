@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QScreen>
 #include <QTimer>
 #include <functional>
 
@@ -115,6 +116,10 @@ TEST_F(LocationCommands, EditingMovesTheClockWithoutAnnouncingAChange) {
   WhenDialogOpens edit([&](TKvViewFromDlg& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Edit Clock Location");
     EXPECT_TRUE(dialog.SpecialBtn->isHidden());
+    // Beside the strip, never over it, and on its screen.
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(dialog.frameGeometry().intersects(w.frameGeometry()));
+    EXPECT_TRUE(w.screen()->availableGeometry().contains(dialog.frameGeometry().topLeft()));
     EXPECT_EQ(dialog.City->currentText(), "NY, New York City");
     // Phoenix, 5308655: 33.44838 -112.07404, elevation 331; no daylight saving.
     Type(dialog.A1Edt, "33 26 54.168 N");
