@@ -2,10 +2,13 @@
 // announcements, size and place on the desktop, sort, sky, paint. Also the
 // mouse: selecting, dragging and the hints.
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QToolTip>
+#include <algorithm>
 #include <cstring>
 
 #include "app/clock/paint_clock.h"
@@ -168,6 +171,29 @@ void TMainWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 void TMainWindow::mouseDoubleClickEvent(QMouseEvent*) {
   FormDblClick();
+}
+
+void TMainWindow::keyPressEvent(QKeyEvent* event) {
+  int selected = 0;
+  while (selected < ClockCount && Clocks[selected] != SelectedClock) ++selected;
+  if (selected == ClockCount) selected = 0;
+  const int back = Horizontal ? Qt::Key_Left : Qt::Key_Up;
+  const int forward = Horizontal ? Qt::Key_Right : Qt::Key_Down;
+  const int key = event->key();
+  if ((key == back || key == forward) && ClockCount > 0) {
+    selected = std::clamp(selected + (key == forward ? 1 : -1), 0, ClockCount - 1);
+    SelectedClock = Clocks[selected];
+    RefreshClocks();
+  } else if (key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+    // At the middle of the selected clock's square.
+    const int offset = selected * ClockSize + ClockSize / 2;
+    const QPoint at = Horizontal ? QPoint(offset, ClockSize / 2) : QPoint(ClockSize / 2, offset);
+    PopupMenu1->popup(mapToGlobal(at));
+  } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    Details1Click();
+  } else {
+    QWidget::keyPressEvent(event);
+  }
 }
 
 bool TMainWindow::event(QEvent* event) {

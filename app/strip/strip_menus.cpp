@@ -1,6 +1,7 @@
 // The strip's menu and the tray icon's menu: their items, check marks and
 // hints, and the appearance commands.
 #include <QAction>
+#include <QApplication>
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -88,6 +89,16 @@ void TMainWindow::CreateMenus() {
   Help1 = Item(m, "Help1", "Help", nullptr, false);
   Exit1 = Item(m, "Exit1", "Exit", nullptr, false);
 
+  // The either/or choices show radio marks.
+  for (const auto& choices : {std::initializer_list<QAction*>{SortByTime1, SortWesttoEast1, PivotWesttoEast1,
+                                                              SortAlphabetical1, SortManual1},
+                              {HideSkyband, CWMotion1, CCWMotion1},
+                              {Small, Medium1, Large1},
+                              {Opaque, O75, O50, O25, Transparent}}) {
+    auto* group = new QActionGroup(m);
+    for (QAction* action : choices) group->addAction(action);
+  }
+
   // Explore... acts once an Explore window is attached.
   connect(NewLocation1, &QAction::triggered, this, &TMainWindow::AddNewClock);
   connect(EditLocation1, &QAction::triggered, this, &TMainWindow::EditThisClock);
@@ -133,8 +144,14 @@ void TMainWindow::CreateMenus() {
 void TMainWindow::CreateTray() {
   TrayIcon1 = new QSystemTrayIcon(ProgramIcon(), this);
   TrayIcon1->setContextMenu(PopupMenu2);
+  // A click (this desktop's activation) or a double click hides or shows the
+  // strip once: a double click also delivers clicks, which are passed over
+  // for a double-click interval after the strip was toggled.
   connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::DoubleClick) HideClocks1Click();
+    if (reason != QSystemTrayIcon::Trigger && reason != QSystemTrayIcon::DoubleClick) return;
+    if (trayToggled_.isValid() && trayToggled_.elapsed() < QApplication::doubleClickInterval()) return;
+    trayToggled_.start();
+    HideClocks1Click();
   });
 }
 

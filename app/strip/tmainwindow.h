@@ -6,6 +6,7 @@
 // writes them back when it ends in order.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <QPointer>
@@ -220,6 +221,9 @@ class TMainWindow : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Left/Right (Up/Down in a column) move the selection, Shift+F10 and the
+  // Menu key open the menu at the selected clock, Enter opens Explore.
+  void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
@@ -242,6 +246,7 @@ class TMainWindow : public QWidget {
 
   Settings settings_;  // what the file held; the strip's fields replace their keys at save
   bool hasSavedPosition_ = false;   // the settings file gave X and Y
+  QElapsedTimer trayToggled_;       // since the tray icon last hid or showed the strip
   bool paintingBeforeShow_ = false;  // the first refresh, before the window is shown
   bool keepUnreadableSettings_ = false;
   QString pendingNotice_;  // said once in a balloon when the tray icon first shows

@@ -125,11 +125,15 @@ class Desktop(unittest.TestCase):
     def test_without_a_saved_place_the_strip_starts_in_the_free_area(self):
         # trayer's panel, declared as taking the top 24 rows (a strut, as
         # desktop panels declare it), moves the free area below it.
-        panel = self.x("xdotool", "search", "--name", "^panel$").split()[0]
-        self.x("xprop", "-id", panel, "-f", "_NET_WM_STRUT", "32c", "-set", "_NET_WM_STRUT", "0, 0, 24, 0")
-        self.x("xprop", "-id", panel, "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set", "_NET_WM_STRUT_PARTIAL",
-               "0, 0, 24, 0, 0, 0, 0, 0, 0, 1279, 0, 0")
-        self.assertTrue(wait_for(lambda: "0, 24, 1280, 776" in self.x("xprop", "-root", "_NET_WORKAREA")))
+        def declare_strut():
+            # Again until the window manager has taken it (it may not manage the panel yet).
+            for panel in self.x("xdotool", "search", "--name", "^panel$").split():
+                self.x("xprop", "-id", panel, "-f", "_NET_WM_STRUT", "32c", "-set", "_NET_WM_STRUT", "0, 0, 24, 0")
+                self.x("xprop", "-id", panel, "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set",
+                       "_NET_WM_STRUT_PARTIAL", "0, 0, 24, 0, 0, 0, 0, 0, 0, 1279, 0, 0")
+            time.sleep(0.2)
+            return "0, 24, 1280, 776" in self.x("xprop", "-root", "_NET_WORKAREA")
+        self.assertTrue(wait_for(declare_strut), "the window manager took no strut")
         with open(self.settings, "w", newline="") as f:
             f.write(SETTINGS.replace("X=50\r\nY=60\r\n", ""))
         program = self.start_program()
@@ -168,6 +172,24 @@ class Desktop(unittest.TestCase):
         self.assertEqual(second.wait(timeout=15), 0)
         self.assertTrue(wait_for(lambda: self.is_viewable(wid)), "the second start did not restore the strip")
         self.assertIsNone(program.poll())
+
+    def test_a_single_click_on_the_tray_icon_hides_and_another_shows(self):
+        program = self.start_program()
+        wid = wait_for(self.strip_window)
+        self.assertIsNotNone(wid)
+        tree = self.x("xwininfo", "-root", "-tree")
+        panel = tree[tree.index('"panel": ("panel" "trayer")'):]
+        icon = panel[panel.index('"Horavel"'):].split("\n")[0]
+        size, absolute = icon.split()[-2], icon.split()[-1]
+        w, h = (int(v) for v in size.split("+")[0].split("x"))
+        ax, ay = (int(v) for v in absolute.lstrip("+").split("+"))
+        self.x("xdotool", "mousemove", str(ax + w // 2), str(ay + h // 2), "click", "1")
+        self.assertTrue(wait_for(lambda: not self.is_viewable(wid)), "a click did not hide the strip")
+        time.sleep(1.0)  # past the double-click interval
+        self.x("xdotool", "click", "1")
+        self.assertTrue(wait_for(lambda: self.is_viewable(wid)), "a second click did not show the strip")
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(program.wait(timeout=10), 0)
 
     def test_settings_are_saved_on_sigterm_and_untouched_after_kill_9(self):
         program = self.start_program()

@@ -1,6 +1,7 @@
 // The strip program in the test process, driven through its window, mouse
 // and menus with the time set by the test.
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
@@ -94,6 +95,30 @@ TEST_F(StripWindowTest, SortOrdersIncludingThePivotAroundHome) {
   EXPECT_EQ(w.SortMode, 0);
   w.RefreshClocks();
   EXPECT_EQ(Names(), (std::vector<std::string>{"London", "New York", "Tokyo"}));
+}
+
+TEST_F(StripWindowTest, KeysMoveTheSelectionAndOpenTheMenuAtTheSelectedClock) {
+  TMainWindow& w = Start(WithClocks({Place("A", 0, 0, "Etc/UTC"), Place("B", 0, 10, "Etc/UTC"),
+                                     Place("C", 0, 20, "Etc/UTC")}));
+  w.SelectedClock = w.Clocks[0];
+  QTest::keyClick(&w, Qt::Key_Right);
+  EXPECT_EQ(w.SelectedClock, w.Clocks[1]);
+  QTest::keyClick(&w, Qt::Key_Right);
+  QTest::keyClick(&w, Qt::Key_Right);  // stays on the last clock
+  EXPECT_EQ(w.SelectedClock, w.Clocks[2]);
+  QTest::keyClick(&w, Qt::Key_Left);
+  EXPECT_EQ(w.SelectedClock, w.Clocks[1]);
+  QTest::keyClick(&w, Qt::Key_Up);  // across a row, Up does nothing
+  EXPECT_EQ(w.SelectedClock, w.Clocks[1]);
+  QTest::keyClick(&w, Qt::Key_F10, Qt::ShiftModifier);
+  ASSERT_TRUE(w.PopupMenu1->isVisible());
+  const QPoint middle = w.mapToGlobal(QPoint(150, 50));
+  EXPECT_LE((w.PopupMenu1->pos() - middle).manhattanLength(), 2);
+  w.PopupMenu1->hide();
+  // The either/or items are radio items.
+  EXPECT_NE(w.SortByTime1->actionGroup(), nullptr);
+  EXPECT_TRUE(w.SortByTime1->actionGroup()->isExclusive());
+  EXPECT_EQ(w.Small->actionGroup(), w.Large1->actionGroup());
 }
 
 TEST_F(StripWindowTest, PressSelectsAndADragPastTheEdgeLeavesOneSquareOnTheDesktop) {
