@@ -73,7 +73,11 @@ void ClockLabel::Render(const QString& text, int clockSize, qreal devicePixelRat
     return image;
   };
   ink_ = mask({QPoint(0, 0)});
-  outline_ = highlighted ? QImage() : mask({QPoint(1, 0), QPoint(1, 1), QPoint(0, 1)});
+  // A halo all round the text, so that light text stays legible on light
+  // ground as well as on dark.
+  outline_ = highlighted ? QImage()
+                         : mask({QPoint(-1, -1), QPoint(0, -1), QPoint(1, -1), QPoint(-1, 0), QPoint(1, 0),
+                                 QPoint(-1, 1), QPoint(0, 1), QPoint(1, 1)});
   // An opaque background fills the text's cell, as wide as the text and one
   // line high.
   const int width = metrics.horizontalAdvance(shown);

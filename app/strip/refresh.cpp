@@ -1,6 +1,7 @@
 // The strip's refresh, once a second and after every change: zone times and
 // announcements, size and place on the desktop, sort, sky, paint. Also the
 // mouse: selecting, dragging and the hints.
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -154,6 +155,9 @@ void TMainWindow::mouseMoveEvent(QMouseEvent* event) {
   if (index < 0) return;
   const TClock& clock = *Clocks[index];
   QString hint = FormatDayDateTime(clock.NowRec.Wall) + ' ' + Utf8(clock.NowRec.Abbreviation);
+  // A name cut short in the label is given whole.
+  const QString name = Utf8(clock.Name);
+  if (QFontMetrics(QGuiApplication::font()).horizontalAdvance(name) > ClockSize) hint = name + '\n' + hint;
   if (ClockSize < kClockMedium && HomeClock && &clock != HomeClock) {
     const std::string difference = FormatDuration(clock.NowRec.Wall - HomeClock->NowRec.Wall);
     hint += " (" + Utf8(std::string_view(difference).substr(0, difference.find_last_not_of(' ') + 1)) + ')';

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "tests/support/gui_application.h"
@@ -59,6 +60,36 @@ TEST(ClockLabel, OutlinedTextIsOpaqueInTheBandAndLeavesTheRestAlone) {
   EXPECT_FALSE(report.colours.count(qRgb(0, 0, 0)));
   EXPECT_EQ(square.pixel(0, 99), 0u);  // the corners stay transparent
   EXPECT_EQ(square.pixel(99, 87), 0u);
+}
+
+// On a white face the light text keeps a dark halo on every side: each
+// text pixel has dark neighbours above, below, left and right of its run.
+TEST(ClockLabel, LightTextHasADarkHaloAllRound) {
+  test::GuiApplication();
+  QImage square(100, 100, QImage::Format_ARGB32);
+  square.fill(qRgb(255, 255, 255));
+  ClockLabel label;
+  label.Apply(square, "I", 100, false, LabelColours{qRgb(48, 140, 198), qRgb(255, 255, 255)});
+  // The label's ink: where the band is no longer pure white is the halo.
+  int left = 100, right = -1, top = 100, bottom = -1;
+  for (int y = 86; y < 100; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      if (qRed(square.pixel(x, y)) < 128) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+  }
+  ASSERT_GE(right, 0) << "no halo";
+  // Light text inside the dark ring: the halo reaches round it on both
+  // sides, not only to the lower right.
+  const int middleY = (top + bottom) / 2, middleX = (left + right) / 2;
+  int lightInside = 0;
+  for (int x = left + 1; x < right; ++x) lightInside += qRed(square.pixel(x, middleY)) > 128;
+  EXPECT_GT(lightInside, 0);
+  EXPECT_LT(qRed(square.pixel(left, middleY)), 128);
+  EXPECT_LT(qRed(square.pixel(right, middleY)), 128);
+  EXPECT_LT(qRed(square.pixel(middleX, top)), 128);
 }
 
 TEST(ClockLabel, TheSelectedClockOfAFocusedStripGetsAHighlightCell) {
