@@ -6,12 +6,15 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QFont>
+#include <QPainter>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QToolTip>
 #include <algorithm>
 #include <cstring>
 
+#include "app/clock/clock_label.h"
 #include "app/clock/paint_clock.h"
 #include "app/clock/tclock.h"
 #include "app/settings/settings_keys.h"
@@ -102,8 +105,30 @@ void TMainWindow::RefreshClocks() {
   if (exploreVisible && SelectedClock) ExploreDlg->FillExploreTables(*SelectedClock);
 
   ComposeStrip(shown, BlinkFlag(shown, showingNow));
+  ExploredMark = QRect();
+  if (!showingNow) ShowExploredInstant();
   shape_->Update(StripBitmap);
   update();
+}
+
+void TMainWindow::ShowExploredInstant() {
+  const TClock* home = HomeClock ? HomeClock : (ClockCount > 0 ? Clocks[0] : nullptr);
+  if (home == nullptr || StripBitmap.isNull()) return;
+  // Across the label band at the foot of the strip: its size and the clocks'
+  // squares stay as they are.
+  const int band = LabelBandHeight(ClockSize);
+  ExploredMark = QRect(0, StripSize.height() - band, StripSize.width(), band);
+  const QString when = FormatDayDateTime(home->NowRec.Wall) + ' ' + Utf8(home->NowRec.Abbreviation);
+  QPainter painter(&StripBitmap);
+  painter.fillRect(ExploredMark, QColor(255, 196, 0, 235));
+  QFont font = painter.font();
+  font.setPixelSize(std::max(8, band - 4));
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  const QString text = QFontMetrics(font).elidedText(when, Qt::ElideRight, ExploredMark.width() - 4);
+  painter.drawText(ExploredMark, Qt::AlignCenter | Qt::TextSingleLine, text);
+  // The tray's hint says so too.
+  TrayIcon1->setToolTip(TrayIcon1->toolTip() + "\nShowing " + when + " (click the strip's yellow band for now)");
 }
 
 void TMainWindow::ComposeStrip(KvTime shown, bool blink) {
@@ -134,6 +159,12 @@ void TMainWindow::ComposeStrip(KvTime shown, bool blink) {
 }
 
 void TMainWindow::mousePressEvent(QMouseEvent* event) {
+  // The explored instant's band: a click returns the strip to the present.
+  if (event->button() == Qt::LeftButton && ExploreDlg && ExploredMark.contains(event->position().toPoint())) {
+    ExploreDlg->SetNowChecked(true);
+    RefreshClocks();
+    return;
+  }
   const int index = ClockIndexAt(event->position().toPoint(), ClockCount, ClockSize, Horizontal);
   // A press outside the clocks selects nothing.
   if (index >= 0) SelectedClock = Clocks[index];

@@ -142,6 +142,9 @@ class TMainWindow : public QWidget {
 
   // The fields the program's own code uses.
   QImage StripBitmap;  // the whole strip, premultiplied ARGB
+  // While the strip shows an explored instant: the band across its labels
+  // that names it (a click there returns to now); empty otherwise.
+  QRect ExploredMark;
   QSize StripSize;
   DataPaths DataFolder;
   // The nearest populated place of each cell of a 1000 x 500 grid (the
@@ -238,6 +241,8 @@ class TMainWindow : public QWidget {
   void SecondsTimerTimeout();
   void ScheduleNextTick();
   void ComposeStrip(KvTime shown, bool blink);
+  // Paints the explored instant's band over the strip's picture.
+  void ShowExploredInstant();
   void FinishTzCheck(const TzCheckResult& result);
   int PositionOf(const TClock* clock) const;
   void SetSkybandMode(int mode);

@@ -63,5 +63,46 @@ TEST_F(StripWindowTest, AnAttachedExploreWindowMovesTheStripToItsInstant) {
   for (int i = 0; i < w.ClockCount; ++i) EXPECT_EQ(w.Clocks[i]->NowRec.Ut, test::g_testNow);
 }
 
+// While the strip shows an explored instant a yellow band across its labels
+// says so, the tray's hint too; a click on the band returns to now, a click
+// on a dial still selects.
+TEST_F(StripWindowTest, TheExploredInstantIsInSightAndAClickOnItReturnsToNow) {
+  TMainWindow& w = Start(
+      WithClocks({Place("Paris", 48.9, 2.35, "Europe/Paris"), Place("Lima", -12, -77, "America/Lima")}));
+  RecordingExplore explore;
+  w.AttachExplore(&explore);
+  w.FormDblClick();
+  const QSize size = w.size();
+  EXPECT_TRUE(w.ExploredMark.isEmpty());
+
+  explore.now = false;
+  w.SelectedClock->NowRec.Ut = KvTime::FromDateTime(1999, 12, 31, 23, 0, 7);
+  w.RefreshClocks();
+  ASSERT_FALSE(w.ExploredMark.isEmpty());
+  EXPECT_EQ(w.size(), size);  // the strip keeps its size
+  EXPECT_EQ(w.ExploredMark.bottom(), size.height() - 1);
+  const QPoint inBand = w.ExploredMark.center();
+  const QRgb shown = w.StripBitmap.pixel(inBand * w.StripBitmap.devicePixelRatio());
+  EXPECT_GT(qRed(shown), 200);
+  EXPECT_GT(qGreen(shown), 150);
+  EXPECT_LT(qBlue(shown), 80);
+  EXPECT_TRUE(w.TrayIcon1->toolTip().contains("Showing")) << w.TrayIcon1->toolTip().toStdString();
+  // The home clock's wall time: 1999-12-31 23:00:07 UT is 00:00:07 CET in Paris.
+  EXPECT_TRUE(w.TrayIcon1->toolTip().contains("00:00:07 CET")) << w.TrayIcon1->toolTip().toStdString();
+
+  // A press on a dial selects and leaves the explored instant.
+  test::SendMouse(&w, QEvent::MouseButtonPress, {150, 20}, Qt::LeftButton, Qt::LeftButton);
+  test::SendMouse(&w, QEvent::MouseButtonRelease, {150, 20}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_FALSE(explore.now);
+  EXPECT_EQ(w.SelectedClock, w.Clocks[1]);
+  // A click on the band returns to now, and the band goes.
+  test::SendMouse(&w, QEvent::MouseButtonPress, inBand, Qt::LeftButton, Qt::LeftButton);
+  test::SendMouse(&w, QEvent::MouseButtonRelease, inBand, Qt::LeftButton, Qt::NoButton);
+  EXPECT_TRUE(explore.now);
+  EXPECT_TRUE(w.ExploredMark.isEmpty());
+  EXPECT_FALSE(w.TrayIcon1->toolTip().contains("Showing"));
+  for (int i = 0; i < w.ClockCount; ++i) EXPECT_EQ(w.Clocks[i]->NowRec.Ut, test::g_testNow);
+}
+
 }  // namespace
 }  // namespace horavel

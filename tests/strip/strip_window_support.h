@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -27,6 +29,13 @@ inline KvTime TestNow() {
 
 inline KvPlace Place(const char* name, double latDeg, double lngDeg, const char* zone) {
   return {latDeg * kDegree, lngDeg * kDegree, 0, zone, name};
+}
+
+// A mouse event at a point of the widget, as the window system sends it.
+inline void SendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button,
+                      Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(local), QPointF(w->mapToGlobal(local)), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(w, &event);
 }
 
 class StripWindowTest : public ::testing::Test {

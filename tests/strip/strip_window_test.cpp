@@ -31,11 +31,7 @@ std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-void SendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button,
-               Qt::MouseButtons buttons) {
-  QMouseEvent event(type, QPointF(local), QPointF(w->mapToGlobal(local)), button, buttons, Qt::NoModifier);
-  QApplication::sendEvent(w, &event);
-}
+using test::SendMouse;
 
 TEST_F(StripWindowTest, FirstShowLaysOutTheClocksFromTheSettings) {
   TMainWindow& w = Start(WithClocks(
