@@ -120,7 +120,7 @@ void TMainWindow::ShowExploredInstant() {
   ExploredMark = QRect(0, StripSize.height() - band, StripSize.width(), band);
   const QString when = FormatDayDateTime(home->NowRec.Wall) + ' ' + Utf8(home->NowRec.Abbreviation);
   QPainter painter(&StripBitmap);
-  painter.fillRect(ExploredMark, QColor(255, 196, 0, 235));
+  painter.fillRect(ExploredMark, QColor(255, 196, 0));
   QFont font = painter.font();
   font.setPixelSize(std::max(8, band - 4));
   painter.setFont(font);
