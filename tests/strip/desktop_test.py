@@ -191,6 +191,26 @@ class Desktop(unittest.TestCase):
         program.send_signal(signal.SIGTERM)
         self.assertEqual(program.wait(timeout=10), 0)
 
+    def test_the_first_runs_balloon_goes_after_about_ten_seconds(self):
+        os.remove(self.settings)  # a first run: the location dialog, then the strip and its hint
+        program = self.start_program()
+        found = self.x("xdotool", "search", "--sync", "--onlyvisible", "--name", "^Add Clock Location$").split()
+        self.assertTrue(found, "the location dialog did not open")
+        self.x("xdotool", "windowfocus", "--sync", found[0])
+        self.x("xdotool", "key", "Return")
+
+        def balloon():
+            others = [wid for wid, size in self.mapped_program_windows()
+                      if size != "100x100" and not re.match(r"2\dx2\d$", size)]
+            return others[0] if others else None
+        shown = wait_for(balloon)
+        self.assertIsNotNone(shown, "no balloon appeared")
+        appeared = time.monotonic()
+        self.assertTrue(wait_for(lambda: not self.is_viewable(shown), seconds=20), "the balloon stayed up")
+        self.assertLess(time.monotonic() - appeared, 15)
+        program.send_signal(signal.SIGTERM)
+        self.assertEqual(program.wait(timeout=10), 0)
+
     def test_settings_are_saved_on_sigterm_and_untouched_after_kill_9(self):
         program = self.start_program()
         self.assertIsNotNone(wait_for(self.strip_window))
