@@ -47,6 +47,10 @@ struct Settings {
   std::string helpUrl;      // HELPURL: the help pages; empty: the installed ones
   std::string lastCountry;  // LASTCOUNTRY: the ISO code of the country last picked in the location dialog
 
+  // EXPLOREX, EXPLOREY, EXPLOREW, EXPLOREH: the Explore window's frame
+  // top-left corner and client size, screen pixels; a size of 0: never placed.
+  int exploreX, exploreY, exploreW, exploreH;
+
   // Reads every key; a missing file or key gives the default, and a value out
   // of range is brought into range as its key says (HOME outside the clocks
   // gives the first clock).

@@ -205,6 +205,21 @@ inline constexpr auto kSettingsKeys = std::to_array<SettingsKey>({
     {"LASTCOUNTRY", SettingsForm::Text, "",  // a new location starts in this country; empty: the locale's
      0, kAnyLength, {}, OutOfRange::Keep, 0,
      "", &Settings::lastCountry},
+    // The Explore window's place as it was last saved: its frame's top-left
+    // corner and its client size. A width or height of 0: never placed, it
+    // opens at its content's size where the window manager puts it.
+    {"EXPLOREX", SettingsForm::Whole, 0,
+     -1000000, 1000000, {}, OutOfRange::Keep, 0,
+     "expected a whole number of pixels", &Settings::exploreX},
+    {"EXPLOREY", SettingsForm::Whole, 0,
+     -1000000, 1000000, {}, OutOfRange::Keep, 0,
+     "expected a whole number of pixels", &Settings::exploreY},
+    {"EXPLOREW", SettingsForm::Whole, 0,
+     0, 100000, {}, OutOfRange::Fallback, 0,
+     "expected a width from 0 to 100000 pixels", &Settings::exploreW},
+    {"EXPLOREH", SettingsForm::Whole, 0,
+     0, 100000, {}, OutOfRange::Fallback, 0,
+     "expected a height from 0 to 100000 pixels", &Settings::exploreH},
 });
 
 // A clock's keys, in the order Save writes them; they fill the clock's place.

@@ -61,6 +61,10 @@ const KeyCase kCases[] = {
     {"FTPPASSWORD", "anonymous@", "me@example.org", "me@example.org", nullptr, nullptr, nullptr},
     {"HELPURL", "", "https://example.org/help/", "https://example.org/help/", nullptr, nullptr, nullptr},
     {"LASTCOUNTRY", "", "CH", "CH", nullptr, nullptr, nullptr},
+    {"EXPLOREX", "0", "-1600", "-1600", "1000001", "3000000", "3000000"},  // pulled back when it opens
+    {"EXPLOREY", "0", "+25", "25", "-1000001", "-3000000", "-3000000"},
+    {"EXPLOREW", "0", "640", "640", "-1", "-20", "0"},  // a width below 0: never placed
+    {"EXPLOREH", "0", "420", "420", "100001", "200000", "0"},
     // A clock's keys, on the first of three clocks.
     {"LAT0", "0", "185430.7", "185431", "324000.5", "400000", "400000"},  // six significant digits
     {"LNG0", "0", "-459.12", "-459.12", "648001", "-700000", "-700000"},

@@ -66,6 +66,10 @@ Settings Sample() {
   s.home = 1;
   s.ftpHost = "127.0.0.1";
   s.ftpPort = 2121;
+  s.exploreX = -1600;  // the Explore window on the left monitor too
+  s.exploreY = 25;
+  s.exploreW = 640;
+  s.exploreH = 420;
   return s;
 }
 
@@ -85,7 +89,7 @@ TEST(Settings, FileFormAndKeyOrder) {
       "LAT1=-122400\r\nLNG1=648000\r\nELEV1=-12\r\nZONE1=Pacific/Auckland\r\nNAME1=\r\nHOME=1\r\n"
       "LAT2=0\r\nLNG2=0\r\nELEV2=0\r\nZONE2=Etc/GMT-1\r\nNAME2=\" padded \"\r\n"
       "FTPHOST=127.0.0.1\r\nFTPPORT=2121\r\nFTPFOLDER=pub\r\nFTPPASSWORD=anonymous@\r\nHELPURL=\r\n"
-      "LASTCOUNTRY=\r\n";
+      "LASTCOUNTRY=\r\nEXPLOREX=-1600\r\nEXPLOREY=25\r\nEXPLOREW=640\r\nEXPLOREH=420\r\n";
   EXPECT_EQ(bytes.str(), Utf16File(FromUtf8(expected)));
 
   Settings expectedBack = Sample();
