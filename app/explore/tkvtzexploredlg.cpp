@@ -12,15 +12,20 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "app/clock/tclock.h"
 #include "app/explore/explore_editors.h"
+#include "app/explore/explore_placement.h"
 #include "ui/dialogs/datetime_conversion.h"
 #include "ui/dialogs/help_pages.h"
 
@@ -28,7 +33,8 @@ namespace horavel {
 
 namespace {
 
-constexpr int kColumnWidth = 208;
+// The smallest window, and the height of a row unless the font needs more.
+constexpr QSize kSmallest(526, 330);
 constexpr int kRowHeight = 24;
 const QColor kEventColour(0, 0, 255);
 
@@ -108,6 +114,9 @@ TKvTzExploreDlg::TKvTzExploreDlg(QWidget* owner) : TKvStdDlg(owner) {
   TabControl1 = new QTabBar(MainPanel);
   TabControl1->setObjectName("TabControl1");
   TabControl1->setExpanding(false);
+  // Every caption in full: the tab bar's width is the window's least width.
+  TabControl1->setUsesScrollButtons(false);
+  TabControl1->setElideMode(Qt::ElideNone);
   for (const char* caption : kExploreTabCaptions) TabControl1->addTab(caption);
   TabControl1->setCurrentIndex(kExploreCivil);
   MainLayout()->addWidget(TabControl1);
@@ -116,8 +125,11 @@ TKvTzExploreDlg::TKvTzExploreDlg(QWidget* owner) : TKvStdDlg(owner) {
   StringGrid1->setObjectName("StringGrid1");
   StringGrid1->horizontalHeader()->hide();
   StringGrid1->verticalHeader()->hide();
-  StringGrid1->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+  // The first column as wide as its widest text (FitContent), the second
+  // takes the rest.
+  StringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   StringGrid1->horizontalHeader()->setStretchLastSection(true);
+  StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   StringGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
   StringGrid1->setShowGrid(false);
   StringGrid1->setWordWrap(false);
@@ -143,7 +155,11 @@ TKvTzExploreDlg::TKvTzExploreDlg(QWidget* owner) : TKvStdDlg(owner) {
   CancelBtn->setToolTip("Close this window");
 
   connect(Now1, &QCheckBox::clicked, this, &TKvTzExploreDlg::NowClicked);
-  connect(TabControl1, &QTabBar::currentChanged, this, &TKvTzExploreDlg::TabChanged);
+  // A row chosen on one tab means nothing on the next.
+  connect(TabControl1, &QTabBar::currentChanged, this, [this] {
+    StringGrid1->selectionModel()->clear();
+    emit TabChanged();
+  });
   connect(DateEdt, &TExploreDateEdit::DatePicked, this, &TKvTzExploreDlg::DateEdtChange);
   connect(TimeEdt, &TExploreTimeEdit::TimePicked, this, &TKvTzExploreDlg::TimeEdtChange);
   connect(TimeEdt, &TExploreTimeEdit::Stepped, this, &TKvTzExploreDlg::TimeEdtStepped);
@@ -154,9 +170,8 @@ TKvTzExploreDlg::TKvTzExploreDlg(QWidget* owner) : TKvStdDlg(owner) {
   // the title bar's close button.
   connect(this, &QDialog::finished, this, &TKvTzExploreDlg::Closed);
 
-  setMinimumSize(354, 330);
-  setMaximumSize(532, 557);
-  SetClientSize(526, 330);
+  SetClientSize(kSmallest.width(), kSmallest.height());
+  FitContent({});  // the tab bar's width until the first tables come
 }
 
 bool TKvTzExploreDlg::NowChecked() const {
@@ -188,7 +203,12 @@ void TKvTzExploreDlg::Fill(const ExploreSubject& clock) {
   Label2->setText(FormatShortDayName(shown_.Wall));
   DS->setChecked(shown_.IsDaylight());
 
-  const std::vector<ExploreRow> rows = FillExploreRows(TabControl1->currentIndex(), clock, QLocale());
+  // Every tab's rows, so that the window fits them all and keeps its size
+  // from tab to tab.
+  std::array<std::vector<ExploreRow>, kExploreTabCount> tables;
+  for (int tab = 0; tab < kExploreTabCount; ++tab) tables[tab] = FillExploreRows(tab, clock, QLocale());
+  const int current = std::clamp(TabControl1->currentIndex(), 0, kExploreTabCount - 1);
+  const std::vector<ExploreRow>& rows = tables[current];
   const int count = static_cast<int>(rows.size());
   if (StringGrid1->rowCount() != count) StringGrid1->setRowCount(count);
   RowTime.assign(rows.size(), KvTime::Max());
@@ -206,8 +226,74 @@ void TKvTzExploreDlg::Fill(const ExploreSubject& clock) {
     }
     // Rows that name an event are blue, and a click moves there.
     StringGrid1->item(row, 1)->setForeground(r.HasInstant() ? QBrush(kEventColour) : QBrush());
+    // An empty row can be neither selected nor reached with the arrow keys.
+    const Qt::ItemFlags flags = r.Left.empty() && r.Right.empty()
+                                    ? Qt::NoItemFlags
+                                    : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    for (int column = 0; column < 2; ++column) {
+      if (StringGrid1->item(row, column)->flags() != flags) StringGrid1->item(row, column)->setFlags(flags);
+    }
   }
+  // The rows move as the explored day changes (the Moon's): a selection
+  // left on a row that became empty goes.
+  const int selected = StringGrid1->currentRow();
+  if (selected >= 0 && !(StringGrid1->item(selected, 0)->flags() & Qt::ItemIsSelectable))
+    StringGrid1->selectionModel()->clear();
+  FitContent(tables);
   update();
+}
+
+// The grid as wide as the widest cell of any tab and as tall as the longest
+// tab, so that no tab scrolls or cuts a text, with the window's smallest
+// size following; only a screen too low for every row leaves a scroll bar.
+// While the window is open the sizes only grow: the texts of durations
+// lengthen and shorten by a digit as the seconds pass, and the columns stay.
+void TKvTzExploreDlg::FitContent(const std::array<std::vector<ExploreRow>, kExploreTabCount>& tables) {
+  const QFontMetrics metrics(StringGrid1->font());
+  // The item views' margin on each side of a cell's text (Qt's common style).
+  const int margin = 2 * (StringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StringGrid1) + 1);
+  std::array<int, 2>& widths = widest_;
+  int& rows = longest_;
+  for (const std::vector<ExploreRow>& table : tables) {
+    rows = std::max(rows, static_cast<int>(table.size()));
+    for (const ExploreRow& row : table) {
+      widths[0] = std::max(widths[0], metrics.horizontalAdvance(Utf8(row.Left)) + margin);
+      widths[1] = std::max(widths[1], metrics.horizontalAdvance(Utf8(row.Right)) + margin);
+    }
+  }
+  QHeaderView* columns = StringGrid1->horizontalHeader();
+  if (columns->sectionSize(0) != widths[0]) columns->resizeSection(0, widths[0]);
+  // A line of text with a little air above and below.
+  const int rowHeight = std::max(kRowHeight, metrics.height() + 4);
+  if (StringGrid1->verticalHeader()->defaultSectionSize() != rowHeight)
+    StringGrid1->verticalHeader()->setDefaultSectionSize(rowHeight);
+
+  const int frame = 2 * StringGrid1->frameWidth();
+  QSize grid(widths[0] + widths[1] + frame, rows * rowHeight + frame);
+  const auto windowMinimum = [&] {
+    StringGrid1->setMinimumSize(grid);
+    // The panels' cached sizes are brought up to date at once, not at the
+    // next layout request.
+    MainPanel->updateGeometry();
+    layout()->activate();
+    return layout()->totalMinimumSize().expandedTo(kSmallest);
+  };
+  QSize least = windowMinimum();
+  if (const QScreen* shown = screen()) {
+    const QMargins outer = FrameMargins();
+    const int room = shown->availableGeometry().height() - outer.top() - outer.bottom();
+    if (least.height() > room) {
+      // The rows scroll: the grid gives up the height, and takes the width
+      // of its scroll bar.
+      grid.rwidth() += StringGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, StringGrid1);
+      grid.rheight() = std::max(rowHeight + frame, grid.height() - (least.height() - room));
+      least = windowMinimum();
+    }
+  }
+  if (minimumSize() == least) return;
+  const QSize before = size();
+  setMinimumSize(least);  // a smaller window grows to it
+  if (size() != before) KeepOnScreens();
 }
 
 QString TKvTzExploreDlg::TabText() const {
@@ -233,6 +319,58 @@ void TKvTzExploreDlg::BringToFront() {
   show();
   raise();
   activateWindow();
+}
+
+void TKvTzExploreDlg::KeepPlacement(const QRect& saved, std::function<void(const QRect&)> placed) {
+  if (!saved.isEmpty()) {
+    resize(saved.size());
+    move(saved.topLeft());
+    KeepOnScreens();
+  }
+  placed_ = std::move(placed);
+}
+
+// Only a shown window's place is its own: a hidden one's events come from
+// the window system's bookkeeping.
+void TKvTzExploreDlg::TellPlacement() {
+  if (placed_ && isVisible()) placed_(QRect(pos(), size()));
+}
+
+void TKvTzExploreDlg::moveEvent(QMoveEvent* event) {
+  TKvStdDlg::moveEvent(event);
+  TellPlacement();
+}
+
+void TKvTzExploreDlg::resizeEvent(QResizeEvent* event) {
+  TKvStdDlg::resizeEvent(event);
+  TellPlacement();
+}
+
+void TKvTzExploreDlg::KeepOnScreens() {
+  QList<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens.append(screen->availableGeometry());
+  const QRect placed = PlaceOnScreens(QRect(pos(), size()), minimumSize(), FrameMargins(), screens);
+  if (placed.size() != size()) resize(placed.size());
+  if (placed.topLeft() != pos()) move(placed.topLeft());
+}
+
+// The window manager's frame once it has framed the window; an estimate
+// before.
+QMargins TKvTzExploreDlg::FrameMargins() const {
+  const QRect outer = frameGeometry(), inner = geometry();
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                       outer.bottom() - inner.bottom());
+  return frame.isNull() ? kFrameEstimate : frame;
+}
+
+void TKvTzExploreDlg::showEvent(QShowEvent* event) {
+  TKvStdDlg::showEvent(event);
+  TellPlacement();
+  // Opened again: fitted afresh to what it shows now.
+  if (!event->spontaneous()) {
+    widest_ = {};
+    longest_ = 0;
+  }
 }
 
 void TKvTzExploreDlg::SetStayOnTop(bool onTop) {

@@ -4,11 +4,17 @@
 // are blue, and clicking one (or Enter on it) moves the explored instant
 // there. While "Now" is cleared the whole strip shows the explored instant.
 //
+// The window is as large as its tabs need: every tab's caption and cell in
+// full, every tab's rows without scrolling (as far as the screen's height
+// allows); only empty rows cannot be selected. It reopens where it was.
+//
 // The window lives as long as the strip and is hidden, not destroyed, when
 // closed. The strip drives it through ExploreView; what the user does here
 // comes back to the strip through the signals.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <vector>
 
 #include "app/explore/explore_tables.h"
@@ -42,6 +48,7 @@ class TKvTzExploreDlg : public TKvStdDlg, public ExploreView {
   void HideWindow() override;
   void BringToFront() override;
   void SetStayOnTop(bool onTop) override;
+  void KeepPlacement(const QRect& saved, std::function<void(const QRect&)> placed) override;
 
   // Shows the clock: caption, editors, zone and daylight-time labels, and
   // the rows of the current tab.
@@ -75,6 +82,9 @@ class TKvTzExploreDlg : public TKvStdDlg, public ExploreView {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void DateEdtChange(QDate picked);
@@ -82,9 +92,18 @@ class TKvTzExploreDlg : public TKvStdDlg, public ExploreView {
   void TimeEdtStepped(int seconds);
   void StringGrid1MouseUp(int row);
   void CopyClick();
+  void FitContent(const std::array<std::vector<ExploreRow>, kExploreTabCount>& tables);
+  void KeepOnScreens();
+  QMargins FrameMargins() const;
+  void TellPlacement();
 
   KvZoneTime shown_;  // the record the editors show
   bool filled_ = false;
+  std::function<void(const QRect&)> placed_;  // told the window's place (KeepPlacement)
+  // The widest cell of each column and the most rows of a tab since the
+  // window opened (FitContent).
+  std::array<int, 2> widest_ = {};
+  int longest_ = 0;
 };
 
 }  // namespace horavel

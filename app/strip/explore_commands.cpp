@@ -9,7 +9,17 @@ namespace horavel {
 
 void TMainWindow::AttachExplore(ExploreView* explore) {
   ExploreDlg = explore;
-  if (ExploreDlg) ExploreDlg->SetStayOnTop(StayOnTop);
+  if (!ExploreDlg) return;
+  ExploreDlg->SetStayOnTop(StayOnTop);
+  // The place goes into the settings as it changes, so that saving never
+  // has to ask the window (which may be gone by then).
+  const QRect saved(settings_.exploreX, settings_.exploreY, settings_.exploreW, settings_.exploreH);
+  ExploreDlg->KeepPlacement(saved, [this](const QRect& placed) {
+    settings_.exploreX = placed.x();
+    settings_.exploreY = placed.y();
+    settings_.exploreW = placed.width();
+    settings_.exploreH = placed.height();
+  });
 }
 
 void TMainWindow::DetailsNowClicked() {

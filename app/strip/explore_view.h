@@ -4,6 +4,9 @@
 // present and blinks on the even seconds.
 #pragma once
 
+#include <QRect>
+#include <functional>
+
 namespace horavel {
 
 class TClock;
@@ -23,6 +26,12 @@ class ExploreView {
   virtual void HideWindow() = 0;
   virtual void BringToFront() = 0;
   virtual void SetStayOnTop(bool onTop) = 0;
+  // The window's place, kept in the settings: its frame's top-left corner
+  // and its client size, screen pixels. The window goes back to saved (unless
+  // it is empty), pulled onto today's screens, and from then on calls placed
+  // with its place whenever it is shown, moved or resized. A view without a
+  // place of its own ignores both.
+  virtual void KeepPlacement(const QRect& /*saved*/, std::function<void(const QRect&)> /*placed*/) {}
 };
 
 }  // namespace horavel

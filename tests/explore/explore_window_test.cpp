@@ -1,8 +1,10 @@
 // The Explore window on a real strip under an X server: opened from the strip,
 // filled for the selected clock, its event rows moving every clock (by the
 // mouse and by Enter), its editors stepped with the keyboard and the arrow
-// buttons, Copy, stay-on-top, closing back to the present, and a clock added
-// while the strip shows a past instant.
+// buttons, Copy, stay-on-top, closing back to the present, a clock added
+// while the strip shows a past instant; every tab in full at the default
+// font, selections only on rows with text, and the window's place kept in
+// the settings.
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -10,11 +12,14 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <cmath>
 
 #include "app/program/explore_attachment.h"
@@ -59,8 +64,11 @@ class ExploreWindowTest : public test::StripWindowTest {
 
   // London (home and selected) and Tokyo, with the Explore window open.
   TMainWindow& Open() {
-    TMainWindow& w = Start(WithClocks(
+    return Open(WithClocks(
         {Place("London", 51.5074, -0.1278, "Europe/London"), Place("Tokyo", 35.7, 139.7, "Asia/Tokyo")}));
+  }
+  TMainWindow& Open(const Settings& settings) {
+    TMainWindow& w = Start(settings);
     explore = CreateExploreWindow(w);
     w.Details1Click();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(explore));
@@ -272,6 +280,136 @@ TEST_F(ExploreWindowTest, AClockAddedWhileTheStripShowsThePastStartsAtThatInstan
   EXPECT_NE(w.SelectedClock, w.HomeClock);
   ExpectStripAt(past);
   EXPECT_FALSE(explore->Now1->isChecked());
+}
+
+// Every tab at the default font, for places and days with long rows: the
+// captions in full (no scroll buttons), no cell text wider than its column
+// (Qt elides a text wider than the column less its margins), every row
+// without a scroll bar.
+TEST_F(ExploreWindowTest, EveryTabShowsItsCaptionsCellsAndRowsInFull) {
+  TMainWindow& w = Open(WithClocks({Place("Adelaide", -34.93, 138.6, "Australia/Adelaide"),
+                                    Place("Longyearbyen", 78.22, 15.65, "Arctic/Longyearbyen")}));
+  QTableWidget* grid = explore->StringGrid1;
+  const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+  struct Case {
+    const char* what;
+    int clock;
+    KvTime ut;
+  } cases[] = {
+      {"Adelaide in summer time, a change ahead", 0, Ut(2024, 1, 15, 2, 30, 0)},
+      {"Adelaide, the Moon's rows of two transits", 0, Ut(2024, 3, 29, 1, 0, 0)},
+      {"Longyearbyen in the midnight sun", 1, Ut(2024, 6, 21, 11, 0, 0)},
+      {"Longyearbyen in the polar night", 1, Ut(2024, 12, 21, 11, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    w.SelectedClock = w.Clocks[c.clock];
+    w.DetailsMoveTo(c.ut);
+    for (int tab = 0; tab < kExploreTabCount; ++tab) {
+      SCOPED_TRACE(kExploreTabCaptions[tab]);
+      explore->TabControl1->setCurrentIndex(tab);
+      QApplication::processEvents();
+      QTabBar* tabs = explore->TabControl1;
+      EXPECT_LE(tabs->sizeHint().width(), tabs->width());
+      for (const QToolButton* arrow : tabs->findChildren<QToolButton*>()) EXPECT_FALSE(arrow->isVisible());
+      for (int row = 0; row < grid->rowCount(); ++row) {
+        for (int column = 0; column < 2; ++column) {
+          const QTableWidgetItem* item = grid->item(row, column);
+          const int width = QFontMetrics(item->font()).horizontalAdvance(item->text());
+          EXPECT_LE(width + margin, grid->columnWidth(column)) << item->text().toStdString();
+        }
+      }
+      EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+      EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+      const int last = grid->rowCount() - 1;
+      EXPECT_LE(grid->rowViewportPosition(last) + grid->rowHeight(last), grid->viewport()->height());
+    }
+  }
+  EXPECT_GE(explore->width(), 526);
+  EXPECT_GE(explore->height(), 330);
+  // What the content needs fits a 1366 x 768 screen, frame and all.
+  EXPECT_LE(explore->minimumWidth() + 8, 1366);
+  EXPECT_LE(explore->minimumHeight() + 36, 768);
+}
+
+// Only a row with text can hold the selection: not after a tab change that
+// leaves the selected row empty (Civil's next change on the Sidereal tab),
+// nor by a click or the arrow keys on an empty row.
+TEST_F(ExploreWindowTest, TheSelectionIsNeverOnAnEmptyRow) {
+  Open();
+  QTableWidget* grid = explore->StringGrid1;
+  const auto emptyRow = [&](int row) { return Cell(row, 0).isEmpty() && Cell(row, 1).isEmpty(); };
+  const auto expectNoneEmpty = [&] {
+    for (const QModelIndex& index : grid->selectionModel()->selectedIndexes())
+      EXPECT_FALSE(emptyRow(index.row())) << "row " << index.row();
+    if (grid->currentRow() >= 0) {
+      EXPECT_FALSE(emptyRow(grid->currentRow())) << "row " << grid->currentRow();
+    }
+  };
+  for (int from = 0; from < kExploreTabCount; ++from) {
+    explore->TabControl1->setCurrentIndex(from);
+    int last = grid->rowCount() - 1;
+    while (last > 0 && emptyRow(last)) --last;
+    for (int to = 0; to < kExploreTabCount; ++to) {
+      if (to == from) continue;
+      SCOPED_TRACE(std::string(kExploreTabCaptions[from]) + " to " + kExploreTabCaptions[to]);
+      explore->TabControl1->setCurrentIndex(from);
+      grid->setCurrentCell(last, 0);
+      ASSERT_TRUE(grid->selectionModel()->isRowSelected(last));
+      explore->TabControl1->setCurrentIndex(to);
+      expectNoneEmpty();
+    }
+  }
+
+  explore->TabControl1->setCurrentIndex(kExploreCivil);
+  ASSERT_TRUE(emptyRow(1));
+  grid->clearSelection();
+  ClickRow(1);
+  EXPECT_TRUE(grid->selectionModel()->selectedIndexes().isEmpty());
+  grid->setFocus();
+  grid->setCurrentCell(0, 0);
+  QTest::keyClick(grid, Qt::Key_Down);
+  EXPECT_EQ(grid->currentRow(), 2);
+  expectNoneEmpty();
+}
+
+// The window opens where it was saved, pulled back onto the screen and grown
+// to its content when the saved place is off every screen and too small, and
+// the place it has when the strip saves is read back.
+TEST_F(ExploreWindowTest, ItsPlaceIsKeptInTheSettingsAndPulledBackOntoTheScreen) {
+  Settings s = WithClocks({Place("London", 51.5074, -0.1278, "Europe/London")});
+  s.exploreX = 9000;
+  s.exploreY = -4000;
+  s.exploreW = 200;
+  s.exploreH = 100;
+  TMainWindow& w = Open(s);
+  QApplication::processEvents();
+  const QRect screen = explore->screen()->availableGeometry();
+  const QRect title(explore->frameGeometry().topLeft(), QSize(explore->frameGeometry().width(), 32));
+  EXPECT_TRUE(screen.contains(title)) << title.x() << "," << title.y() << " on " << screen.width() << "x"
+                                      << screen.height();
+  EXPECT_GE(explore->width(), 526);
+  EXPECT_GE(explore->height(), 330);
+  EXPECT_EQ(explore->size(), explore->minimumSize());
+
+  const QRect moved(120, 90, explore->width() + 60, explore->height() + 40);
+  explore->move(moved.topLeft());
+  explore->resize(moved.size());
+  explore->CancelBtn->click();
+  ASSERT_TRUE(w.SaveSettings());
+  const Settings saved = Settings::Load(SettingsPath());
+  EXPECT_EQ(QRect(saved.exploreX, saved.exploreY, saved.exploreW, saved.exploreH), moved);
+
+  // The next start puts it back there.
+  window.reset();  // the Explore window with it
+  explore = nullptr;
+  window = std::make_unique<TMainWindow>(Folder());
+  window->FormShow();
+  explore = CreateExploreWindow(*window);
+  window->Details1Click();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(explore));
+  QApplication::processEvents();
+  EXPECT_EQ(QRect(explore->pos(), explore->size()), moved);
 }
 
 }  // namespace
