@@ -24,7 +24,10 @@ std::string UpdateBalloonText(int result, CheckOrigin origin) {
 TzCheckResult RunTzCheck(const FtpConfig& config, const std::filesystem::path& tzFolder, CheckOrigin origin,
                          const std::vector<std::string>& clockZones, const std::atomic<bool>* cancel) {
   const TzDownload download = DownloadTzData(config, tzFolder, clockZones, cancel);
-  return {download.result, UpdateBalloonText(download.result, origin), download.version, download.detail};
+  // With no server to ask, the failure says so instead of blaming the network.
+  const std::string balloon =
+      config.host.empty() ? std::string(kNoUpdateServerText) : UpdateBalloonText(download.result, origin);
+  return {download.result, balloon, download.version, download.detail};
 }
 
 std::future<TzCheckResult> StartTzCheck(FtpConfig config, std::filesystem::path tzFolder, CheckOrigin origin,

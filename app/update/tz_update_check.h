@@ -31,6 +31,9 @@ struct TzCheckResult {
 };
 
 // The update server of the settings (FTPHOST, FTPPORT, FTPFOLDER, FTPPASSWORD).
+// The balloon of a check made with no update server set.
+inline constexpr const char* kNoUpdateServerText = "No update server is set";
+
 FtpConfig UpdateServer(const Settings& settings);
 
 // The balloon text after a check with this result; empty when none is shown.

@@ -52,10 +52,11 @@ TEST(TzUpdateCheck, RunsOnAnotherThreadAndDeliversItsResult) {
   ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   const TzCheckResult result = future.get();
   EXPECT_NE(ranOn, std::this_thread::get_id());
-  // No host set: a failure at once, without the network or the tz folder.
+  // No host set: a failure at once, without the network or the tz folder,
+  // that says what is missing instead of blaming the internet.
   EXPECT_EQ(result.result, -1);
   EXPECT_EQ(delivered.result, -1);
-  EXPECT_EQ(result.balloon, "The programme was unable to access the internet to check for updates");
+  EXPECT_EQ(result.balloon, "No update server is set");
   EXPECT_FALSE(std::filesystem::exists(tzFolder));
 }
 

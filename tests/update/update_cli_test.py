@@ -26,6 +26,7 @@ REGION_FILES = ["africa", "antarctica", "asia", "australasia", "europe", "northa
 INSTALLED = "Updated timezone files have been downloaded and installed"
 NOTHING_NEW = "No new timezone files are currently available"
 NO_ACCESS = "The programme was unable to access the internet to check for updates"
+NO_SERVER = "No update server is set"
 
 
 class FtpServer:
@@ -260,12 +261,12 @@ class Update(unittest.TestCase):
 
     def test_no_host_reports_failure_at_once(self):
         out = subprocess.run([CLI, "--data-folder", self.data, "update"], capture_output=True, text=True, timeout=30)
-        self.assertResult(out, -1, NO_ACCESS)
+        self.assertResult(out, -1, NO_SERVER)
         self.assertIn("no FTP host is set; set one with: horavel-cli settings set FTPHOST HOST", out.stderr)
         out = subprocess.run([CLI, "--data-folder", self.data, "update", "--json"], capture_output=True, text=True,
                              timeout=30)
         self.assertEqual(out.returncode, 1)
-        self.assertEqual(json.loads(out.stdout), {"result": -1, "balloon": NO_ACCESS, "detail": "no FTP host is set"})
+        self.assertEqual(json.loads(out.stdout), {"result": -1, "balloon": NO_SERVER, "detail": "no FTP host is set"})
 
 
 if __name__ == "__main__":
