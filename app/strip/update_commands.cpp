@@ -1,12 +1,15 @@
 // Zoneinfo updates from the menu and the update timer. The check itself runs
 // on a worker thread (app/update) so the strip keeps ticking; its result comes
 // back to this thread, which re-reads the zoneinfo and shows the balloon.
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QRadioButton>
 #include <QTimer>
 
 #include "app/clock/tclock.h"
 #include "app/strip/tmainwindow.h"
+#include "app/update/update_server.h"
 #include "ui/dialogs/kvupdatetzdlg.h"
 
 namespace horavel {
@@ -14,8 +17,22 @@ namespace horavel {
 void TMainWindow::UpdateTimezonesClick() {
   TKvUpdateTzDlg dialog(this);
   (UpdateTz ? dialog.RadioButton3 : dialog.RadioButton1)->setChecked(true);
+  QStringList suggestions;
+  for (const std::string& server : SuggestedUpdateServers()) suggestions << QString::fromStdString(server);
+  dialog.SetServer(QString::fromStdString(UpdateServerText(UpdateServer(settings_))), suggestions);
   PlaceBesideStrip(&dialog);
   if (dialog.exec() != QDialog::Accepted) return;
+  FtpConfig server = UpdateServer(settings_);
+  std::string error;
+  if (ReadUpdateServer(dialog.ServerEdit->text().toStdString(), server, error)) {
+    settings_.ftpHost = server.host;
+    settings_.ftpPort = server.port;
+    settings_.ftpFolder = server.folder;
+  } else {
+    // The old server stays; the choice of updates still counts.
+    QMessageBox::warning(this, "Zoneinfo Updates",
+                         QString::fromStdString("The update server was not changed: " + error + "."));
+  }
   UpdateTz = dialog.RadioButton3->isChecked();
   if (UpdateTz) {
     if (!TZDownloadTimer->isActive()) TZDownloadTimer->start();

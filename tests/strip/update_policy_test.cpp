@@ -1,7 +1,10 @@
 // The update dialog's three choices against a real FTP server on 127.0.0.1
 // that offers a real release archive, with the balloons that follow.
 #include <QApplication>
+#include <QCompleter>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -107,6 +110,45 @@ TEST_F(UpdatePolicyTest, TheThreeChoices) {
   w.TZDownloadTimerTimer(true);
   ASSERT_TRUE(finished.wait(60000));
   EXPECT_EQ(balloons.count(), shown);
+}
+
+// The dialog shows the server and takes a new one typed as an ftp://
+// address; with none set it says so, and a check's balloon blames no network.
+TEST_F(UpdatePolicyTest, TheServerIsSetInTheDialog) {
+  TMainWindow& w = Start(WithClocks({Place("Oslo", 59.9, 10.75, "Europe/Oslo")}));
+  QSignalSpy balloons(&w, &TMainWindow::BalloonShown);
+  QSignalSpy finished(&w, &TMainWindow::UpdateCheckFinished);
+  // No server: the dialog says so; "only now" then fails honestly.
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<TKvUpdateTzDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->ServerEdit->text().isEmpty());
+    EXPECT_TRUE(dialog->ServerNote->isVisible());
+    ASSERT_NE(dialog->ServerEdit->completer(), nullptr);
+    dialog->RadioButton2->click();
+    dialog->OKBtn->click();
+  });
+  w.UpdateTimezonesClick();
+  ASSERT_TRUE(finished.wait(10000));
+  EXPECT_EQ(finished[0][0].toInt(), -1);
+  EXPECT_EQ(balloons.last()[1].toString(), "No update server is set");
+
+  // A server typed as an address, taken without a check.
+  QTimer::singleShot(0, [this] {
+    auto* dialog = qobject_cast<TKvUpdateTzDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->ServerEdit->setText(QString("ftp://127.0.0.1:%1/pub").arg(port));
+    EXPECT_FALSE(dialog->ServerNote->isVisible());
+    dialog->RadioButton1->click();
+    dialog->OKBtn->click();
+  });
+  w.UpdateTimezonesClick();
+  w.SaveSettings();
+  const Settings saved = Settings::Load(SettingsPath());
+  EXPECT_EQ(saved.ftpHost, "127.0.0.1");
+  EXPECT_EQ(saved.ftpPort, port);
+  EXPECT_EQ(saved.ftpFolder, "pub");
+  EXPECT_FALSE(ServerWasContacted());
 }
 
 TEST_F(UpdatePolicyTest, AServerThatCannotBeReachedIsReported) {

@@ -1,6 +1,9 @@
 #include "ui/dialogs/kvupdatetzdlg.h"
 
+#include <QCompleter>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -27,9 +30,35 @@ TKvUpdateTzDlg::TKvUpdateTzDlg(QWidget* owner) : TKvStdDlg(owner) {
       add("RadioButton3",
           "Install pending zoneinfo data updates now, and install any future updates automatically "
           "(Recommended)");
+  auto* serverRow = new QHBoxLayout;
+  auto* serverLabel = new QLabel("&Server", MainPanel);
+  ServerEdit = new QLineEdit(MainPanel);
+  ServerEdit->setObjectName("ServerEdit");
+  ServerEdit->setPlaceholderText("ftp.example.org or ftp://host:port/folder");
+  ServerEdit->setClearButtonEnabled(true);
+  serverLabel->setBuddy(ServerEdit);
+  serverRow->addWidget(serverLabel);
+  serverRow->addWidget(ServerEdit, 1);
+  MainLayout()->addLayout(serverRow);
+  ServerNote = new QLabel("No update server is set: updates need one (nothing is contacted until they are on).",
+                          MainPanel);
+  ServerNote->setObjectName("ServerNote");
+  ServerNote->setWordWrap(true);
+  MainLayout()->addWidget(ServerNote);
+  connect(ServerEdit, &QLineEdit::textChanged, this,
+          [this](const QString& text) { ServerNote->setVisible(text.trimmed().isEmpty()); });
   MainLayout()->addStretch(1);
   connect(HelpBtn, &QPushButton::clicked, this, [] { OpenHelpPage(kHelpAutoUpdates); });
-  SetClientSize(560, 170);
+  SetClientSize(560, 230);
+}
+
+void TKvUpdateTzDlg::SetServer(const QString& server, const QStringList& suggestions) {
+  ServerEdit->setText(server);
+  ServerNote->setVisible(server.trimmed().isEmpty());
+  auto* completer = new QCompleter(suggestions, ServerEdit);
+  completer->setCaseSensitivity(Qt::CaseInsensitive);
+  completer->setFilterMode(Qt::MatchContains);
+  ServerEdit->setCompleter(completer);
 }
 
 }  // namespace horavel
