@@ -78,9 +78,11 @@ void TMainWindow::PlaceBesideStrip(QWidget* window) const {
   const int title = std::max(24, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
   const QMargins frame(4, title + 4, 4, 4);
   const QRect available = screen()->availableGeometry();
-  window->move(horavel::PlaceBesideStrip(frameGeometry(), Horizontal, size.boundedTo(available.size()), frame,
-                                         available) -
-               QPoint(frame.left(), frame.top()));
+  // The contents' place (a window's move() would place its frame, which a
+  // window not yet shown does not have).
+  window->setGeometry(QRect(horavel::PlaceBesideStrip(frameGeometry(), Horizontal, size.boundedTo(available.size()),
+                                                      frame, available),
+                            window->size()));
 }
 
 }  // namespace horavel
