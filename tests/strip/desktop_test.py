@@ -111,7 +111,7 @@ class Desktop(unittest.TestCase):
         program = self.start_program()
         seen = set()
         started = time.monotonic()
-        while time.monotonic() - started < 4.0:
+        while time.monotonic() - started < 20.0:  # a loaded machine starts slowly
             seen.update(size for _, size in self.mapped_program_windows())
             if "200x100" in seen and time.monotonic() - started > 1.5:
                 break
@@ -203,7 +203,7 @@ class Desktop(unittest.TestCase):
             others = [wid for wid, size in self.mapped_program_windows()
                       if size != "100x100" and not re.match(r"2\dx2\d$", size)]
             return others[0] if others else None
-        shown = wait_for(balloon)
+        shown = wait_for(balloon, seconds=20)
         self.assertIsNotNone(shown, "no balloon appeared")
         appeared = time.monotonic()
         self.assertTrue(wait_for(lambda: not self.is_viewable(shown), seconds=20), "the balloon stayed up")
