@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_application.h"
 #include "ui/gl/bmptexture.h"
 #include "ui/gl/shared_earth_texture.h"
 #include "ui/gl/tkvopenglpanel.h"
@@ -25,21 +26,6 @@ using Clock = std::chrono::steady_clock;
 
 const std::filesystem::path kEarth = std::filesystem::path(HORAVEL_SHARED_DATA) / "earth" / "earth.jpg";
 
-QApplication& Application() {
-  static QApplication* application = [] {
-    // Another benchmark of this program may have made it already.
-    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return existing;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-      qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
-    }
-    static int argc = 1;
-    static char name[] = "horavel-bench";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-  }();
-  return *application;
-}
-
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -49,7 +35,7 @@ double MillisecondsSince(Clock::time_point start) {
 // request_ms is Request itself (the holder's context); upload_ms the longest
 // single turn of the event loop while loading, which is the upload.
 void BM_SharedEarthTextureRequestToReady(benchmark::State& state) {
-  Application();
+  BenchApplication();
   if (!std::filesystem::exists(kEarth)) {
     state.SkipWithError("the shared Earth image is not present");
     return;
@@ -93,7 +79,7 @@ BENCHMARK(BM_DecodeEarthJpeg)->Iterations(5)->Unit(benchmark::kMillisecond);
 // The old way, on the user-interface thread for every dialog: GLU scales,
 // reduces and uploads the decoded picture.
 void BM_GluBuild2DMipmaps(benchmark::State& state) {
-  Application();
+  BenchApplication();
   std::string error;
   const auto picture = std::filesystem::exists(kEarth) ? LoadJpegTexture(kEarth, false, error) : nullptr;
   if (picture == nullptr) {

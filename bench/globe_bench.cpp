@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_application.h"
 #include "engine/places/kvv50.h"
 #include "ui/gl/bmptexture.h"
 #include "ui/gl/globe_view.h"
@@ -24,22 +25,9 @@ namespace {
 const std::filesystem::path kData = HORAVEL_SHARED_DATA;
 constexpr double kGoalMs = 16;  // a frame of a 60 Hz screen
 
-QApplication& Application() {
-  static QApplication* application = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-      qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
-    }
-    static int argc = 1;
-    static char name[] = "horavel-bench";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-  }();
-  return *application;
-}
-
 // Arg: 1 multisampled, as the dialog's panel asks for, 0 not.
 void BM_PaintGlobe(benchmark::State& state) {
-  Application();
+  BenchApplication();
   KvV50Tbl stars;
   if (stars.Load(kData / "VizieR" / "V50") <= 0) {
     state.SkipWithError("no star catalogue in the shared data");

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/bench_application.h"
 #include "engine/places/kvcountry.h"
 #include "engine/places/kvgeoname.h"
 #include "engine/places/nearest_grid.h"
@@ -29,25 +30,12 @@ namespace {
 
 const std::filesystem::path kData = HORAVEL_SHARED_DATA;
 
-QApplication& Application() {
-  static QApplication* application = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    static int argc = 1;
-    static char name[] = "horavel-bench";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-  }();
-  return *application;
-}
-
 // The tables and a shown dialog, as the Add command has them; none when the
 // shared data are missing.
 class OpenDialog {
  public:
   OpenDialog() {
-    Application();
+    BenchApplication();
     if (LoadCountries(kData / "geonames" / "countryInfo.txt") < 0 ||
         LoadGeonames(kData / "geonames" / "cities5000.txt") < 0 || ReadZoneinfo(kData / "tz" / "2026c") < 0) {
       return;

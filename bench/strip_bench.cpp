@@ -7,23 +7,11 @@
 #include <QApplication>
 #include <deque>
 
+#include "bench/bench_application.h"
 #include "app/clock/strip_painter.h"
 
 namespace horavel {
 namespace {
-
-QApplication& Application() {
-  static QApplication* application = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-      qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
-    }
-    static int argc = 1;
-    static char name[] = "horavel-bench";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-  }();
-  return *application;
-}
 
 // CPU time of the whole process (every thread, OpenGL's rasterisers too).
 double ProcessCpuSeconds() {
@@ -36,7 +24,7 @@ double ProcessCpuSeconds() {
 // Medium clocks as a busy strip shows them: sky bands with Sun and Moon, the
 // difference to home, an arrow on some, each with its own name.
 void BM_PaintStrip(benchmark::State& state) {
-  Application();
+  BenchApplication();
   const int count = static_cast<int>(state.range(0));
   std::deque<ClockLabel> labels(static_cast<std::size_t>(count));
   std::vector<ClockPicture> clocks(static_cast<std::size_t>(count));

@@ -145,6 +145,17 @@ class Desktop(unittest.TestCase):
         program.send_signal(signal.SIGTERM)
         self.assertEqual(program.wait(timeout=10), 0)
 
+    def tray_icon_centre(self):
+        """The screen point at the middle of the program's icon in trayer's panel."""
+        tree = self.x("xwininfo", "-root", "-tree")
+        panel = tree[tree.index('"panel": ("panel" "trayer")'):]
+        icon = panel[panel.index('"Horavel"'):].split("\n")[0]
+        # "... 22x22+0+0  +1257+1": the absolute position is the last field.
+        size, absolute = icon.split()[-2], icon.split()[-1]
+        w, h = (int(v) for v in size.split("+")[0].split("x"))
+        ax, ay = (int(v) for v in absolute.lstrip("+").split("+"))
+        return ax + w // 2, ay + h // 2
+
     def is_viewable(self, wid):
         return "IsViewable" in self.x("xwininfo", "-id", wid)
 
@@ -158,15 +169,8 @@ class Desktop(unittest.TestCase):
         program = self.start_program()
         wid = wait_for(self.strip_window)
         self.assertIsNotNone(wid)
-        tree = self.x("xwininfo", "-root", "-tree")
-        panel = tree[tree.index('"panel": ("panel" "trayer")'):]
-        icon = panel[panel.index('"Horavel"'):].split("\n")[0]
-        # "... 22x22+0+0  +1257+1": the absolute position is the last field.
-        size, absolute = icon.split()[-2], icon.split()[-1]
-        w, h = (int(v) for v in size.split("+")[0].split("x"))
-        ax, ay = (int(v) for v in absolute.lstrip("+").split("+"))
-        self.x("xdotool", "mousemove", str(ax + w // 2), str(ay + h // 2), "click", "--repeat", "2",
-               "--delay", "80", "1")
+        x, y = self.tray_icon_centre()
+        self.x("xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "80", "1")
         self.assertTrue(wait_for(lambda: not self.is_viewable(wid)), "the strip was not hidden")
         second = self.start_program()
         self.assertEqual(second.wait(timeout=15), 0)
@@ -177,13 +181,8 @@ class Desktop(unittest.TestCase):
         program = self.start_program()
         wid = wait_for(self.strip_window)
         self.assertIsNotNone(wid)
-        tree = self.x("xwininfo", "-root", "-tree")
-        panel = tree[tree.index('"panel": ("panel" "trayer")'):]
-        icon = panel[panel.index('"Horavel"'):].split("\n")[0]
-        size, absolute = icon.split()[-2], icon.split()[-1]
-        w, h = (int(v) for v in size.split("+")[0].split("x"))
-        ax, ay = (int(v) for v in absolute.lstrip("+").split("+"))
-        self.x("xdotool", "mousemove", str(ax + w // 2), str(ay + h // 2), "click", "1")
+        x, y = self.tray_icon_centre()
+        self.x("xdotool", "mousemove", str(x), str(y), "click", "1")
         self.assertTrue(wait_for(lambda: not self.is_viewable(wid)), "a click did not hide the strip")
         time.sleep(1.0)  # past the double-click interval
         self.x("xdotool", "click", "1")
