@@ -323,9 +323,10 @@ void TKvTzExploreDlg::BringToFront() {
 
 void TKvTzExploreDlg::KeepPlacement(const QRect& saved, std::function<void(const QRect&)> placed) {
   if (!saved.isEmpty()) {
-    resize(saved.size());
-    move(saved.topLeft());
-    KeepOnScreens();
+    // Placed once, before the window is made: that position is its frame's.
+    const QRect place = PlaceOnScreens(saved, minimumSize(), FrameMargins(), AvailableScreens());
+    resize(place.size());
+    move(place.topLeft());
   }
   placed_ = std::move(placed);
 }
@@ -338,6 +339,14 @@ void TKvTzExploreDlg::TellPlacement() {
 
 void TKvTzExploreDlg::moveEvent(QMoveEvent* event) {
   TKvStdDlg::moveEvent(event);
+  // Once the window manager has framed the window it opened, its title bar
+  // is checked against the screens with the real frame: placed or resized
+  // before, X11 may have put the window's inside where its frame was meant
+  // to go.
+  if (checkFramed_ && FramedNow()) {
+    checkFramed_ = false;
+    KeepOnScreens();
+  }
   TellPlacement();
 }
 
@@ -346,12 +355,20 @@ void TKvTzExploreDlg::resizeEvent(QResizeEvent* event) {
   TellPlacement();
 }
 
-void TKvTzExploreDlg::KeepOnScreens() {
+QList<QRect> TKvTzExploreDlg::AvailableScreens() {
   QList<QRect> screens;
   for (const QScreen* screen : QGuiApplication::screens()) screens.append(screen->availableGeometry());
-  const QRect placed = PlaceOnScreens(QRect(pos(), size()), minimumSize(), FrameMargins(), screens);
+  return screens;
+}
+
+void TKvTzExploreDlg::KeepOnScreens() {
+  const QRect placed = PlaceOnScreens(QRect(pos(), size()), minimumSize(), FrameMargins(), AvailableScreens());
   if (placed.size() != size()) resize(placed.size());
   if (placed.topLeft() != pos()) move(placed.topLeft());
+}
+
+bool TKvTzExploreDlg::FramedNow() const {
+  return frameGeometry() != geometry();
 }
 
 // The window manager's frame once it has framed the window; an estimate
@@ -369,7 +386,8 @@ void TKvTzExploreDlg::showEvent(QShowEvent* event) {
   // Opened again: fitted afresh to what it shows now.
   if (!event->spontaneous()) {
     widest_ = {};
-    longest_ = 0;
+    longest_ = kExploreMinRows;
+    checkFramed_ = true;
   }
 }
 

@@ -95,6 +95,8 @@ class TKvTzExploreDlg : public TKvStdDlg, public ExploreView {
   void FitContent(const std::array<std::vector<ExploreRow>, kExploreTabCount>& tables);
   void KeepOnScreens();
   QMargins FrameMargins() const;
+  bool FramedNow() const;
+  static QList<QRect> AvailableScreens();
   void TellPlacement();
 
   KvZoneTime shown_;  // the record the editors show
@@ -103,7 +105,8 @@ class TKvTzExploreDlg : public TKvStdDlg, public ExploreView {
   // The widest cell of each column and the most rows of a tab since the
   // window opened (FitContent).
   std::array<int, 2> widest_ = {};
-  int longest_ = 0;
+  int longest_ = kExploreMinRows;  // the grid's rows before the first tables come
+  bool checkFramed_ = false;       // opened, and not yet checked with its real frame
 };
 
 }  // namespace horavel
