@@ -197,6 +197,8 @@ class Desktop(unittest.TestCase):
         self.assertTrue(found, "the location dialog did not open")
         self.x("xdotool", "windowfocus", "--sync", found[0])
         self.x("xdotool", "key", "Return")
+        # The pointer out of the way: no hint window of the strip or the tray may pass for the balloon.
+        self.x("xdotool", "mousemove", "640", "790")
 
         def balloon():
             others = [wid for wid, size in self.mapped_program_windows()
