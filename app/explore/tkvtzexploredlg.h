@@ -49,6 +49,7 @@ class TKvTzExploreDlg : public TKvStdDlg, public ExploreView {
   void BringToFront() override;
   void SetStayOnTop(bool onTop) override;
   void KeepPlacement(const QRect& saved, std::function<void(const QRect&)> placed) override;
+  QWidget* Window() override { return this; }
 
   // Shows the clock: caption, editors, zone and daylight-time labels, and
   // the rows of the current tab.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QRect>
+#include <QWidget>
 #include <functional>
 
 namespace horavel {
@@ -32,6 +33,9 @@ class ExploreView {
   // with its place whenever it is shown, moved or resized. A view without a
   // place of its own ignores both.
   virtual void KeepPlacement(const QRect& /*saved*/, std::function<void(const QRect&)> /*placed*/) {}
+  // The window itself, for the strip to place it beside itself when it has
+  // no place of its own yet; none for a view without a window.
+  virtual QWidget* Window() { return nullptr; }
 };
 
 }  // namespace horavel

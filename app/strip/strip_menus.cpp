@@ -320,9 +320,7 @@ void TMainWindow::Details1Click() {
     ExploreDlg->SetNowChecked(true);
     RefreshClocks();  // back to the present at once, not at the next tick
   } else {
-    ExploreShown = true;
-    ExploreDlg->ShowWindow();
-    RefreshClocks();
+    ShowExplore();
   }
 }
 
@@ -331,10 +329,20 @@ void TMainWindow::FormDblClick() {
   if (ExploreShown) {
     ExploreDlg->BringToFront();
   } else {
-    ExploreShown = true;
-    ExploreDlg->ShowWindow();
-    RefreshClocks();
+    ShowExplore();
   }
+}
+
+void TMainWindow::ShowExplore() {
+  // Without a place of its own (none saved, never shown), the window opens
+  // beside the strip.
+  if (!exploreEverShown_ && settings_.exploreW <= 0) {
+    if (QWidget* window = ExploreDlg->Window()) PlaceBesideStrip(window);
+  }
+  exploreEverShown_ = true;
+  ExploreShown = true;
+  ExploreDlg->ShowWindow();
+  RefreshClocks();
 }
 
 }  // namespace horavel

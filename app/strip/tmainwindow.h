@@ -103,6 +103,8 @@ class TMainWindow : public QWidget {
   // Moves a window of the strip (a dialog about to open) beside the strip,
   // never over it, on the strip's screen; nothing while the strip is hidden.
   void PlaceBesideStrip(QWidget* window) const;
+  // Shows the Explore window, beside the strip when it has no place yet.
+  void ShowExplore();
   // Keeps the dialog's country for the next new location.
   void RememberCountry(const TKvViewFromDlg& dialog);
   void DeleteThisClock();
@@ -251,6 +253,7 @@ class TMainWindow : public QWidget {
 
   Settings settings_;  // what the file held; the strip's fields replace their keys at save
   bool hasSavedPosition_ = false;   // the settings file gave X and Y
+  bool exploreEverShown_ = false;   // the Explore window was shown in this run
   QElapsedTimer trayToggled_;       // since the tray icon last hid or showed the strip
   bool paintingBeforeShow_ = false;  // the first refresh, before the window is shown
   bool keepUnreadableSettings_ = false;

@@ -49,7 +49,14 @@ void WindowShape::Update(const QImage& image) {
   }
   // Pixels at least half opaque belong to the shape: fainter ones would show
   // as dark patches where nothing blends them.
-  QImage mask = image.createAlphaMask(Qt::ThresholdAlphaDither);
+  // The shape is in the window's logical pixels: a picture drawn for a
+  // high-density screen is brought down to them first.
+  const qreal ratio = image.devicePixelRatio();
+  const QImage logical =
+      ratio == 1.0 ? image
+                   : image.scaled(qRound(image.width() / ratio), qRound(image.height() / ratio),
+                                  Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  QImage mask = logical.createAlphaMask(Qt::ThresholdAlphaDither);
   if (masked_ && mask == lastMask_) return;
   window_->setMask(QBitmap::fromImage(mask));
   lastMask_ = std::move(mask);

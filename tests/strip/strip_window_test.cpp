@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -365,6 +366,32 @@ TEST_F(StripWindowTest, WithoutACompositorTheWindowTakesTheClocksShape) {
   EXPECT_FALSE(shape.contains(QPoint(1, 1)));    // the square's transparent corner
   EXPECT_TRUE(shape.contains(QPoint(50, 40)));   // the face
   EXPECT_TRUE(shape.contains(QPoint(150, 40)));  // the second face
+}
+
+// A picture for a high-density screen gives the shape in logical pixels:
+// a disc of radius 40 drawn at twice the density keeps radius 40.
+TEST(WindowShapeTest, APictureAtTwiceTheDensityShapesTheWindowInLogicalPixels) {
+  test::GuiApplication();
+  if (WindowShape::CompositorRunning()) GTEST_SKIP() << "a compositing manager blends the strip";
+  QWidget window;
+  window.resize(100, 100);
+  QImage picture(200, 200, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  {
+    QPainter painter(&picture);
+    painter.setBrush(Qt::white);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPoint(100, 100), 80, 80);
+  }
+  picture.setDevicePixelRatio(2);
+  WindowShape shape(&window);
+  shape.Update(picture);
+  const QRegion mask = window.mask();
+  EXPECT_TRUE(mask.contains(QPoint(50, 50)));
+  EXPECT_TRUE(mask.contains(QPoint(50, 12)));   // inside the disc's top
+  EXPECT_FALSE(mask.contains(QPoint(50, 5)));   // above it
+  EXPECT_FALSE(mask.contains(QPoint(8, 8)));    // the corner
+  EXPECT_LE(mask.boundingRect().right(), 91);
 }
 
 }  // namespace
