@@ -10,10 +10,6 @@
 
 namespace horavel {
 
-// The window frame's size (title bar and borders) before the window manager
-// has framed the window once: a title bar and thin borders.
-inline constexpr QMargins kFrameEstimate(4, 32, 4, 4);
-
 // A saved place (frame top-left corner, client size) brought onto screens
 // (their available areas; at least one). The size grows to minimum and, above
 // it, shrinks to the room of the screen the window is on. A window whose

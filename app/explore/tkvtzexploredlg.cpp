@@ -371,15 +371,6 @@ bool TKvTzExploreDlg::FramedNow() const {
   return frameGeometry() != geometry();
 }
 
-// The window manager's frame once it has framed the window; an estimate
-// before.
-QMargins TKvTzExploreDlg::FrameMargins() const {
-  const QRect outer = frameGeometry(), inner = geometry();
-  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                       outer.bottom() - inner.bottom());
-  return frame.isNull() ? kFrameEstimate : frame;
-}
-
 void TKvTzExploreDlg::showEvent(QShowEvent* event) {
   TKvStdDlg::showEvent(event);
   TellPlacement();

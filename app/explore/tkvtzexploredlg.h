@@ -49,7 +49,7 @@ class TKvTzExploreDlg : public TKvStdDlg, public ExploreView {
   void BringToFront() override;
   void SetStayOnTop(bool onTop) override;
   void KeepPlacement(const QRect& saved, std::function<void(const QRect&)> placed) override;
-  QWidget* Window() override { return this; }
+  TKvStdDlg* Window() override { return this; }
 
   // Shows the clock: caption, editors, zone and daylight-time labels, and
   // the rows of the current tab.
@@ -95,7 +95,6 @@ class TKvTzExploreDlg : public TKvStdDlg, public ExploreView {
   void CopyClick();
   void FitContent(const std::array<std::vector<ExploreRow>, kExploreTabCount>& tables);
   void KeepOnScreens();
-  QMargins FrameMargins() const;
   bool FramedNow() const;
   static QList<QRect> AvailableScreens();
   void TellPlacement();

@@ -5,12 +5,12 @@
 #pragma once
 
 #include <QRect>
-#include <QWidget>
 #include <functional>
 
 namespace horavel {
 
 class TClock;
+class TKvStdDlg;
 
 class ExploreView {
  public:
@@ -35,7 +35,7 @@ class ExploreView {
   virtual void KeepPlacement(const QRect& /*saved*/, std::function<void(const QRect&)> /*placed*/) {}
   // The window itself, for the strip to place it beside itself when it has
   // no place of its own yet; none for a view without a window.
-  virtual QWidget* Window() { return nullptr; }
+  virtual TKvStdDlg* Window() { return nullptr; }
 };
 
 }  // namespace horavel

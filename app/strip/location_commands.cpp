@@ -4,9 +4,7 @@
 #include <QApplication>
 #include <QLayout>
 #include <QScreen>
-#include <QStyle>
 #include <QSystemTrayIcon>
-#include <algorithm>
 #include <cstdio>
 
 #include "app/strip/autostart.h"
@@ -69,14 +67,11 @@ void TMainWindow::About1Click() {
   about.exec();
 }
 
-void TMainWindow::PlaceBesideStrip(QWidget* window) const {
+void TMainWindow::PlaceBesideStrip(TKvStdDlg* window) const {
   if (!isVisible() || screen() == nullptr) return;
   QSize size = window->size();
   if (window->layout() != nullptr) size = size.expandedTo(window->minimumSizeHint());
-  // The window manager's frame is known only once the window was shown:
-  // a title bar of the style's height and thin borders till then.
-  const int title = std::max(24, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
-  const QMargins frame(4, title + 4, 4, 4);
+  const QMargins frame = window->FrameMargins();
   const QRect available = screen()->availableGeometry();
   // The contents' place (a window's move() would place its frame, which a
   // window not yet shown does not have).

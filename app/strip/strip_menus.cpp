@@ -1,8 +1,8 @@
 // The strip's menu and the tray icon's menu: their items, check marks and
 // hints, and the appearance commands.
 #include <QAction>
-#include <QApplication>
 #include <QActionGroup>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -337,7 +337,7 @@ void TMainWindow::ShowExplore() {
   // Without a place of its own (none saved, never shown), the window opens
   // beside the strip.
   if (!exploreEverShown_ && settings_.exploreW <= 0) {
-    if (QWidget* window = ExploreDlg->Window()) PlaceBesideStrip(window);
+    if (TKvStdDlg* window = ExploreDlg->Window()) PlaceBesideStrip(window);
   }
   exploreEverShown_ = true;
   ExploreShown = true;

@@ -37,6 +37,7 @@ namespace horavel {
 
 class ExploreView;
 class SharedEarthTexture;
+class TKvStdDlg;
 class TKvViewFromDlg;
 class TClock;
 class WindowShape;
@@ -102,7 +103,7 @@ class TMainWindow : public QWidget {
   SharedEarthTexture* EarthTextureForDialog();
   // Moves a window of the strip (a dialog about to open) beside the strip,
   // never over it, on the strip's screen; nothing while the strip is hidden.
-  void PlaceBesideStrip(QWidget* window) const;
+  void PlaceBesideStrip(TKvStdDlg* window) const;
   // Shows the Explore window, beside the strip when it has no place yet.
   void ShowExplore();
   // Keeps the dialog's country for the next new location.

@@ -71,6 +71,14 @@ class LocationDialog : public test::PlaceTablesSuite {
                                             KvAngle::Deg0(), zone, elevation, longitude, latitude, grid_);
   }
 
+  // Picks a country in the list as the user does.
+  static void ChooseCountry(TKvViewFromDlg& dialog, const char* name) {
+    const int row = dialog.Country->findText(name);
+    ASSERT_GE(row, 0) << name;
+    dialog.Country->setCurrentIndex(row);
+    emit dialog.Country->activated(row);
+  }
+
   static void TypeLocation(TKvViewFromDlg& dialog, const char* latitude, const char* longitude) {
     Type(dialog.A1Edt, QString::fromUtf8(latitude));
     Type(dialog.A2Edt, QString::fromUtf8(longitude));
@@ -220,10 +228,7 @@ TEST_F(LocationDialog, AnEditedClockKeepsItsOwnZoneUntilTheLocationMoves) {
 TEST_F(LocationDialog, ChoosingACountryThenACity) {
   auto dialog = ForClock(0, 0, 0, "Etc/GMT");
   Open(*dialog);
-  const int germany = dialog->Country->findText("Germany");
-  ASSERT_GE(germany, 0);
-  dialog->Country->setCurrentIndex(germany);
-  emit dialog->Country->activated(germany);
+  ChooseCountry(*dialog, "Germany");
   // 2950159 Berlin: 52.52437 13.41053, dem 74, the largest German place.
   EXPECT_EQ(dialog->City->currentText(), "Berlin");
   EXPECT_NEAR(dialog->Latitude, 52.52437 * kDegree, 1e-6);
@@ -246,10 +251,7 @@ TEST_F(LocationDialog, TheCityListTellsNamesakesApartAndLeavesOutSections) {
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Switzerland));
   auto dialog = ForClock(0, 0, 0, "Etc/GMT");
   Open(*dialog);
-  const int switzerland = dialog->Country->findText("Switzerland");
-  ASSERT_GE(switzerland, 0);
-  dialog->Country->setCurrentIndex(switzerland);
-  emit dialog->Country->activated(switzerland);
+  ChooseCountry(*dialog, "Switzerland");
   QStringList items;
   for (int i = 0; i < dialog->City->count(); ++i) items << dialog->City->itemText(i);
   EXPECT_TRUE(items.contains("Wohlen (AG)"));
@@ -276,9 +278,7 @@ TEST_F(LocationDialog, TheCityListTellsNamesakesApartAndLeavesOutSections) {
 TEST_F(LocationDialog, TypeAheadInTheUnitedStatesFindsThePlaceAfterItsState) {
   auto dialog = ForClock(0, 0, 0, "Etc/GMT");
   Open(*dialog);
-  const int us = dialog->Country->findText("United States");
-  dialog->Country->setCurrentIndex(us);
-  emit dialog->Country->activated(us);
+  ChooseCountry(*dialog, "United States");
   dialog->City->setFocus();
   // A space types ahead like any letter, and never opens the list.
   QTest::keyClicks(dialog->City, "Los Ange");

@@ -65,6 +65,13 @@ TKvStdDlg::TKvStdDlg(QWidget* owner)
   SetClientSize(217, 152);
 }
 
+QMargins TKvStdDlg::FrameMargins() const {
+  const QRect outer = frameGeometry(), inner = geometry();
+  const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                       outer.bottom() - inner.bottom());
+  return frame.isNull() ? QMargins(4, 32, 4, 4) : frame;
+}
+
 void TKvStdDlg::SetClientSize(int width, int height) {
   resize(width, height);
 }

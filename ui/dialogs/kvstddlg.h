@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMargins>
 
 class QFrame;
 class QLabel;
@@ -22,6 +23,10 @@ class TKvStdDlg : public QDialog {
 
   // Shows the dialog's values in its controls; the frame has none.
   virtual void UpdateControls() {}
+
+  // The window manager's frame (title bar and borders) once it has framed
+  // the dialog; before, an estimate: a title bar and thin borders.
+  QMargins FrameMargins() const;
 
   QFrame* MainPanel;        // left part, lowered bevel
   QLabel* Label1;           // what to do, centred at the top of MainPanel

@@ -299,12 +299,7 @@ void TKvViewFromDlg::FitScreen() {
   const QScreen* shown = screen();
   if (shown == nullptr) return;
   const QRect available = shown->availableGeometry();
-  // The window manager's frame, as far as it is known before the first
-  // showing: a title bar and thin borders.
-  const QRect outer = frameGeometry(), inner = geometry();
-  QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                 outer.bottom() - inner.bottom());
-  if (frame.isNull()) frame = QMargins(4, 32, 4, 4);
+  const QMargins frame = FrameMargins();
   const QSize room(available.width() - frame.left() - frame.right(),
                    available.height() - frame.top() - frame.bottom());
   // The globe gives way first: the layout takes the height off its area.
