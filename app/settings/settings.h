@@ -44,6 +44,7 @@ struct Settings {
   int ftpPort;              // FTPPORT
   std::string ftpFolder;    // FTPFOLDER: the server's folder of the tzdata archives
   std::string ftpPassword;  // FTPPASSWORD: the anonymous login's password
+  std::string updateUrl;    // UPDATEURL: an https:// (or latest-archive) update server; empty: the FTP keys'
   std::string helpUrl;      // HELPURL: the help pages; empty: the installed ones
   std::string lastCountry;  // LASTCOUNTRY: the ISO code of the country last picked in the location dialog
 

@@ -199,6 +199,9 @@ inline constexpr auto kSettingsKeys = std::to_array<SettingsKey>({
     {"FTPPASSWORD", SettingsForm::Text, "anonymous@",  // the anonymous login's password
      0, kAnyLength, {}, OutOfRange::Keep, 0,
      "", &Settings::ftpPassword},
+    {"UPDATEURL", SettingsForm::Text, "",  // an update server's address beyond the FTP keys' folder
+     0, kAnyLength, {}, OutOfRange::Keep, 0,
+     "", &Settings::updateUrl},
     {"HELPURL", SettingsForm::Text, "",  // the help pages; empty: the installed ones
      0, kAnyLength, {}, OutOfRange::Keep, 0,
      "", &Settings::helpUrl},

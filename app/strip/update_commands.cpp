@@ -19,15 +19,17 @@ void TMainWindow::UpdateTimezonesClick() {
   (UpdateTz ? dialog.RadioButton3 : dialog.RadioButton1)->setChecked(true);
   QStringList suggestions;
   for (const std::string& server : SuggestedUpdateServers()) suggestions << QString::fromStdString(server);
-  dialog.SetServer(QString::fromStdString(UpdateServerText(UpdateServer(settings_))), suggestions);
+  // An address that cannot be read is shown as it is, for the user to mend.
+  std::string unreadable;
+  const UpdateSource current = UpdateServer(settings_, &unreadable);
+  dialog.SetServer(QString::fromStdString(unreadable.empty() ? UpdateServerText(current) : settings_.updateUrl),
+                   suggestions);
   PlaceBesideStrip(&dialog);
   if (dialog.exec() != QDialog::Accepted) return;
-  FtpConfig server = UpdateServer(settings_);
+  UpdateSource server = UpdateServer(settings_);
   std::string error;
   if (ReadUpdateServer(dialog.ServerEdit->text().toStdString(), server, error)) {
-    settings_.ftpHost = server.host;
-    settings_.ftpPort = server.port;
-    settings_.ftpFolder = server.folder;
+    StoreUpdateServer(server, settings_);
   } else {
     // The old server stays; the choice of updates still counts.
     QMessageBox::warning(this, "Zoneinfo Updates",

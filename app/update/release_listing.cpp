@@ -1,5 +1,7 @@
 #include "app/update/release_listing.h"
 
+#include <algorithm>
+
 #include "engine/zoneinfo/zoneinfo_reader.h"
 
 namespace horavel {
@@ -9,7 +11,54 @@ namespace {
 constexpr std::string_view kPrefix = "tzdata";
 constexpr std::string_view kSuffix = ".tar.gz";
 
+// The value of the attribute that starts at text[at] (after "href="), in
+// double or single quotes or bare; at is moved past it.
+std::string_view AttributeValue(std::string_view text, std::size_t& at) {
+  if (at < text.size() && (text[at] == '"' || text[at] == '\'')) {
+    const char quote = text[at++];
+    const std::size_t end = text.find(quote, at);
+    if (end == std::string_view::npos) {
+      at = text.size();
+      return {};
+    }
+    const std::string_view value = text.substr(at, end - at);
+    at = end + 1;
+    return value;
+  }
+  const std::size_t end = std::min(text.find_first_of(" \t\r\n>", at), text.size());
+  const std::string_view value = text.substr(at, end - at);
+  at = end;
+  return value;
+}
+
+bool SameLetters(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::vector<std::string> IndexPageFileNames(std::string_view page) {
+  constexpr std::string_view kHref = "href=";
+  std::vector<std::string> names;
+  std::size_t at = 0;
+  while (at + kHref.size() <= page.size()) {
+    if (!SameLetters(page.substr(at, kHref.size()), kHref)) {
+      ++at;
+      continue;
+    }
+    at += kHref.size();
+    std::string_view link = AttributeValue(page, at);
+    link = link.substr(0, std::min(link.find_first_of("?#"), link.size()));
+    if (const std::size_t slash = link.rfind('/'); slash != std::string_view::npos) link.remove_prefix(slash + 1);
+    if (!link.empty()) names.emplace_back(link);
+  }
+  return names;
+}
 
 std::string_view ListedFileName(std::string_view line) {
   const std::size_t blank = line.find_last_of(" \t");

@@ -1,5 +1,6 @@
 // Release archives on the update server: "tzdata" + version + ".tar.gz",
-// found in the lines of a detailed directory listing.
+// found in the lines of an FTP folder's detailed listing or among the links
+// of a web folder's index page.
 #pragma once
 
 #include <string>
@@ -7,6 +8,12 @@
 #include <vector>
 
 namespace horavel {
+
+// The last path part of every link (href attribute) of an HTML index page,
+// without query or fragment, in page order. Names are not unescaped: a
+// release archive's name has nothing to escape, and ReleaseVersion refuses
+// whatever else comes.
+std::vector<std::string> IndexPageFileNames(std::string_view page);
 
 // The file name of a detailed listing line ("-rw-r--r-- 1 ftp ftp 331086
 // Jul 08 2026 tzdata2026c.tar.gz"): the text after its last blank, or the

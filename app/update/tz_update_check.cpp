@@ -6,10 +6,6 @@
 
 namespace horavel {
 
-FtpConfig UpdateServer(const Settings& settings) {
-  return {settings.ftpHost, settings.ftpPort, settings.ftpFolder, settings.ftpPassword};
-}
-
 std::string UpdateBalloonText(int result, CheckOrigin origin) {
   switch (result) {
     case 1:
@@ -21,7 +17,7 @@ std::string UpdateBalloonText(int result, CheckOrigin origin) {
   }
 }
 
-TzCheckResult RunTzCheck(const FtpConfig& config, const std::filesystem::path& tzFolder, CheckOrigin origin,
+TzCheckResult RunTzCheck(const UpdateSource& config, const std::filesystem::path& tzFolder, CheckOrigin origin,
                          const std::vector<std::string>& clockZones, const std::atomic<bool>* cancel) {
   const TzDownload download = DownloadTzData(config, tzFolder, clockZones, cancel);
   // With no server to ask, the failure says so instead of blaming the network.
@@ -30,7 +26,7 @@ TzCheckResult RunTzCheck(const FtpConfig& config, const std::filesystem::path& t
   return {download.result, balloon, download.version, download.detail};
 }
 
-std::future<TzCheckResult> StartTzCheck(FtpConfig config, std::filesystem::path tzFolder, CheckOrigin origin,
+std::future<TzCheckResult> StartTzCheck(UpdateSource config, std::filesystem::path tzFolder, CheckOrigin origin,
                                         std::function<void(const TzCheckResult&)> done,
                                         std::vector<std::string> clockZones,
                                         std::shared_ptr<const std::atomic<bool>> cancel) {

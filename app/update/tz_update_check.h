@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/settings/settings.h"
-#include "app/update/ftp_session.h"
+#include "app/update/update_server.h"
 
 namespace horavel {
 
@@ -30,25 +30,21 @@ struct TzCheckResult {
   std::string detail;   // why the result is -1 (not shown in the balloon)
 };
 
-// The update server of the settings (FTPHOST, FTPPORT, FTPFOLDER, FTPPASSWORD).
 // The balloon of a check made with no update server set.
 inline constexpr const char* kNoUpdateServerText = "No update server is set";
-
-FtpConfig UpdateServer(const Settings& settings);
 
 // The balloon text after a check with this result; empty when none is shown.
 std::string UpdateBalloonText(int result, CheckOrigin origin);
 
-// Runs one check on the calling thread.
 // Runs one check on the calling thread; clockZones and cancel as DownloadTzData.
-TzCheckResult RunTzCheck(const FtpConfig& config, const std::filesystem::path& tzFolder, CheckOrigin origin,
+TzCheckResult RunTzCheck(const UpdateSource& config, const std::filesystem::path& tzFolder, CheckOrigin origin,
                          const std::vector<std::string>& clockZones = {},
                          const std::atomic<bool>* cancel = nullptr);
 
 // Runs one check on a new thread. done, when given, is called on that thread
 // with the result (a Qt caller posts it to its own thread); the future gives
 // the same result. Keep the future: its destructor waits for the check.
-std::future<TzCheckResult> StartTzCheck(FtpConfig config, std::filesystem::path tzFolder, CheckOrigin origin,
+std::future<TzCheckResult> StartTzCheck(UpdateSource config, std::filesystem::path tzFolder, CheckOrigin origin,
                                         std::function<void(const TzCheckResult&)> done = {},
                                         std::vector<std::string> clockZones = {},
                                         std::shared_ptr<const std::atomic<bool>> cancel = {});

@@ -59,6 +59,7 @@ const KeyCase kCases[] = {
     {"FTPPORT", "21", "2121", "2121", "0", "70000", "21"},
     {"FTPFOLDER", "pub", "tz", "tz", nullptr, nullptr, nullptr},
     {"FTPPASSWORD", "anonymous@", "me@example.org", "me@example.org", nullptr, nullptr, nullptr},
+    {"UPDATEURL", "", "https://example.org/tz/", "https://example.org/tz/", nullptr, nullptr, nullptr},
     {"HELPURL", "", "https://example.org/help/", "https://example.org/help/", nullptr, nullptr, nullptr},
     {"LASTCOUNTRY", "", "CH", "CH", nullptr, nullptr, nullptr},
     {"EXPLOREX", "0", "-1600", "-1600", "1000001", "3000000", "3000000"},  // pulled back when it opens

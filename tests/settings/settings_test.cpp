@@ -88,7 +88,7 @@ TEST(Settings, FileFormAndKeyOrder) {
       "NAME0=Z\xC3\xBCrich \xE2\x80\x94 K\xC3\xB6ln\r\n"
       "LAT1=-122400\r\nLNG1=648000\r\nELEV1=-12\r\nZONE1=Pacific/Auckland\r\nNAME1=\r\nHOME=1\r\n"
       "LAT2=0\r\nLNG2=0\r\nELEV2=0\r\nZONE2=Etc/GMT-1\r\nNAME2=\" padded \"\r\n"
-      "FTPHOST=127.0.0.1\r\nFTPPORT=2121\r\nFTPFOLDER=pub\r\nFTPPASSWORD=anonymous@\r\nHELPURL=\r\n"
+      "FTPHOST=127.0.0.1\r\nFTPPORT=2121\r\nFTPFOLDER=pub\r\nFTPPASSWORD=anonymous@\r\nUPDATEURL=\r\nHELPURL=\r\n"
       "LASTCOUNTRY=\r\nEXPLOREX=-1600\r\nEXPLOREY=25\r\nEXPLOREW=640\r\nEXPLOREH=420\r\n";
   EXPECT_EQ(bytes.str(), Utf16File(FromUtf8(expected)));
 

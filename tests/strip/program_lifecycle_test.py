@@ -3,6 +3,7 @@ runs once per data folder, starts again at once after kill -9, and saves its
 settings when its display ends."""
 import os
 import signal
+import socket
 import subprocess
 import tempfile
 import time
@@ -93,6 +94,33 @@ class Lifecycle(unittest.TestCase):
         for name in ("2099a", "2099b", "2099c", "2099d", "2099e"):
             self.assertIn("skipped the broken zoneinfo release tz/" + name, said)
         self.assertNotIn("no zoneinfo", said)
+
+    def test_a_start_with_updates_off_connects_to_nothing_on_the_network(self):
+        """An update server is set but updates are off: the program's every
+        connect() (traced) goes to a local socket (the X server, the
+        single-instance socket, the desktop bus), none to an address, and the
+        server hears nothing."""
+        with socket.socket() as server:
+            server.bind(("127.0.0.1", 0))
+            server.listen(4)
+            server.setblocking(False)
+            with open(os.path.join(self.appdata.name, "Quillon", "tz.ini"), "a", newline="") as f:
+                f.write("UPDATETZ=0\r\nFTPHOST=127.0.0.1\r\nFTPPORT=%d\r\n" % server.getsockname()[1])
+            trace = os.path.join(self.appdata.name, "connects")
+            tracer = subprocess.Popen(["strace", "-f", "-qq", "-e", "trace=connect", "-o", trace, PROGRAM],
+                                      env=self.env, stdin=subprocess.DEVNULL)
+            self.procs.append(tracer)
+            self.assert_running(tracer, 4)
+            with open("/proc/%d/task/%d/children" % (tracer.pid, tracer.pid)) as f:
+                program = int(f.read().split()[0])
+            os.kill(program, signal.SIGTERM)
+            self.assertEqual(tracer.wait(timeout=10), 0)
+            with self.assertRaises(BlockingIOError):
+                server.accept()
+        with open(trace) as f:
+            connects = [line for line in f if "connect(" in line]
+        self.assertTrue(any("AF_UNIX" in line for line in connects), "the trace saw no connection at all")
+        self.assertEqual([line for line in connects if "AF_UNIX" not in line], [])
 
     def test_settings_set_is_refused_while_the_strip_runs(self):
         cli = os.environ["HORAVEL_CLI"]

@@ -30,6 +30,28 @@ TEST(ReleaseListing, FileNameOfListingLines) {
   }
 }
 
+TEST(ReleaseListing, FileNamesOfIndexPageLinks) {
+  struct Case {
+    const char* page;
+    std::vector<std::string> names;
+    const char* source;
+  };
+  const Case cases[] = {
+      {"<ul>\n<li><a href=\"tzdata2026c.tar.gz\">tzdata2026c.tar.gz</a></li>\n<li><a href=\"sub/\">sub/</a></li>",
+       {"tzdata2026c.tar.gz"}, "Python's http.server (a folder's link ends in a slash)"},
+      {"<a href=\"?C=N;O=D\">Name</a><a HREF='/time-zones/releases/tzdata2026c.tar.gz'>x</a>",
+       {"tzdata2026c.tar.gz"}, "Apache: sort links, an absolute path, single quotes, upper case"},
+      {"<a href=https://data.example.org/r/tzdata2024a.tar.gz#top>a</a> <A Href=tzdata2026c.tar.gz?x=1>",
+       {"tzdata2024a.tar.gz", "tzdata2026c.tar.gz"}, "bare values, a full address, fragment and query"},
+      {"<a href=\"tzdata2026c.tar.gz", {}, "a quote that never ends"},
+      {"href=", {}, "nothing after the attribute"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(IndexPageFileNames(c.page), c.names);
+  }
+}
+
 TEST(ReleaseListing, VersionIsAReleaseName) {
   struct Case {
     const char* name;

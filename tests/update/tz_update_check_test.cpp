@@ -45,7 +45,7 @@ TEST(TzUpdateCheck, RunsOnAnotherThreadAndDeliversItsResult) {
   const auto tzFolder = std::filesystem::temp_directory_path() / "horavel-check-never-created";
   std::thread::id ranOn;
   TzCheckResult delivered;
-  auto future = StartTzCheck(FtpConfig{}, tzFolder, CheckOrigin::Timer, [&](const TzCheckResult& result) {
+  auto future = StartTzCheck(UpdateSource{}, tzFolder, CheckOrigin::Timer, [&](const TzCheckResult& result) {
     ranOn = std::this_thread::get_id();
     delivered = result;
   });
@@ -91,7 +91,7 @@ TEST(TzUpdateCheck, ACancelledCheckEndsWithinTwoSeconds) {
   const auto tzFolder = std::filesystem::temp_directory_path() / "horavel-check-cancelled";
   auto cancel = std::make_shared<std::atomic<bool>>(false);
   const auto started = std::chrono::steady_clock::now();
-  auto future = StartTzCheck(FtpConfig{"127.0.0.1", server.Port()}, tzFolder, CheckOrigin::Timer, {}, {}, cancel);
+  auto future = StartTzCheck(UpdateSource{"127.0.0.1", server.Port()}, tzFolder, CheckOrigin::Timer, {}, {}, cancel);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   cancel->store(true);
   ASSERT_EQ(future.wait_for(std::chrono::seconds(5)), std::future_status::ready);

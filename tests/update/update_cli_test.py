@@ -2,126 +2,33 @@
 serving the real release archives: a new release is installed, a present one
 is not fetched again, and a server that is down, lists nothing, cuts the
 transfer or serves a bad release leaves the last complete release in use."""
-import gzip
-import io
 import json
 import os
-import re
 import shutil
 import socket
 import subprocess
-import sys
 import tarfile
-import tempfile
-import time
 import unittest
 import script_test
-
-CLI = os.environ["HORAVEL_CLI"]
-SHARED = os.environ.get("HORAVEL_SHARED_DATA", "")
-ARCHIVES = os.path.join(SHARED, "tz-archives")
-SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "ftp_server.py")
-REGION_FILES = ["africa", "antarctica", "asia", "australasia", "europe", "northamerica", "southamerica", "etcetera"]
-
-INSTALLED = "Updated timezone files have been downloaded and installed"
-NOTHING_NEW = "No new timezone files are currently available"
-NO_ACCESS = "The programme was unable to access the internet to check for updates"
-NO_SERVER = "No update server is set"
+from update_fixture import (ARCHIVES, CLI, INSTALLED, NO_ACCESS, NO_SERVER, NOTHING_NEW, REGION_FILES,
+                            UpdateFixture, free_port, release_archive)
 
 
-class FtpServer:
-    """pyftpdlib on a free port of 127.0.0.1, stopped by its process id."""
-
-    def __init__(self, root, *options):
-        self.process = subprocess.Popen([sys.executable, SERVER, root, *options], stdout=subprocess.PIPE,
-                                        stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, text=True)
-        self.port = int(self.process.stdout.readline())
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(timeout=10)
-        self.process.stdout.close()
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def release_archive(path, members):
-    """A gzip-compressed tar archive of name -> bytes, made by Python's tarfile."""
-    buffer = io.BytesIO()
-    with tarfile.open(fileobj=buffer, mode="w") as tar:
-        for name, data in members.items():
-            info = tarfile.TarInfo(name)
-            info.size, info.mtime = len(data), 1700000000
-            tar.addfile(info, io.BytesIO(data))
-    with open(path, "wb") as f:
-        f.write(gzip.compress(buffer.getvalue()))
-
-
-@unittest.skipUnless(os.path.isdir(ARCHIVES), "the shared tz archives are not present")
-class Update(unittest.TestCase):
+class Update(UpdateFixture):
     def setUp(self):
-        self.tmp = tempfile.mkdtemp(prefix="horavel-update-")
+        super().setUp()
         self.pub = os.path.join(self.tmp, "root", "pub")
         os.makedirs(self.pub)
-        self.data = os.path.join(self.tmp, "Quillon")
-        self.tz = os.path.join(self.data, "tz")
-        self.servers = []
-
-    def tearDown(self):
-        for server in self.servers:
-            server.stop()
-        shutil.rmtree(self.tmp)
 
     def serve(self, *options):
-        server = FtpServer(os.path.join(self.tmp, "root"), *options)
-        self.servers.append(server)
-        return server.port
+        return self.start_server("ftp_server.py", os.path.join(self.tmp, "root"), *options)
+
+    def update(self, port, *extra):
+        return self.run_update("--host", "127.0.0.1", "--port", str(port), *extra)
 
     def publish(self, *names):
         for name in names:
             shutil.copy(os.path.join(ARCHIVES, name), self.pub)
-
-    def install_2024a(self):
-        out = subprocess.run([CLI, "untar", os.path.join(ARCHIVES, "tzdata2024a.tar.gz"),
-                              os.path.join(self.tz, "2024a")], capture_output=True, text=True)
-        self.assertEqual(out.returncode, 0, out.stderr)
-
-    def update(self, port, *extra):
-        started = time.monotonic()
-        out = subprocess.run([CLI, "--data-folder", self.data, "update", "--host", "127.0.0.1", "--port", str(port),
-                              *extra], capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=120)
-        return out, time.monotonic() - started
-
-    def assertResult(self, out, result, balloon):
-        self.assertEqual(out.stdout.splitlines(), ["result=%d" % result, balloon], out.stderr)
-        self.assertEqual(out.returncode, 0 if result >= 0 else 1)
-
-    def zone_in_use(self):
-        """The release the zone reader takes, read whole, and Asuncion's offset in
-        July 2025: -04 by the 2024a data, -03 since Paraguay stayed on summer
-        time (tz 2024b)."""
-        out = subprocess.run([CLI, "--data-folder", self.data, "zones", "--check", "--json"], capture_output=True,
-                             text=True)
-        self.assertEqual(out.returncode, 0, out.stderr)
-        read = json.loads(out.stdout)
-        self.assertGreater(read["zones"], 300)
-        out = subprocess.run([CLI, "--data-folder", self.data, "zone", "America/Asuncion", "2025-07-01T00:00:00Z"],
-                             capture_output=True, text=True)
-        self.assertEqual(out.returncode, 0, out.stderr)
-        return os.path.basename(read["folder"]), int(re.search(r"offset=(-?\d+)", out.stdout).group(1))
-
-    def versions(self):
-        """What the zone reader can see: the version folders, hidden ones apart."""
-        return sorted(n for n in os.listdir(self.tz) if not n.startswith("."))
-
-    def settings(self, key, value):
-        out = subprocess.run([CLI, "--data-folder", self.data, "settings", "set", key, value], capture_output=True,
-                             text=True)
-        self.assertEqual(out.returncode, 0, out.stderr)
 
     def test_new_release_is_installed_once(self):
         self.pub = os.path.join(os.path.dirname(self.pub), "tz files", "current")  # FTPFOLDER, not pub
@@ -262,11 +169,11 @@ class Update(unittest.TestCase):
     def test_no_host_reports_failure_at_once(self):
         out = subprocess.run([CLI, "--data-folder", self.data, "update"], capture_output=True, text=True, timeout=30)
         self.assertResult(out, -1, NO_SERVER)
-        self.assertIn("no FTP host is set; set one with: horavel-cli settings set FTPHOST HOST", out.stderr)
+        self.assertIn("no update server is set; set one with: horavel-cli settings set UPDATEURL", out.stderr)
         out = subprocess.run([CLI, "--data-folder", self.data, "update", "--json"], capture_output=True, text=True,
                              timeout=30)
         self.assertEqual(out.returncode, 1)
-        self.assertEqual(json.loads(out.stdout), {"result": -1, "balloon": NO_SERVER, "detail": "no FTP host is set"})
+        self.assertEqual(json.loads(out.stdout), {"result": -1, "balloon": NO_SERVER, "detail": "no update server is set"})
 
 
 if __name__ == "__main__":

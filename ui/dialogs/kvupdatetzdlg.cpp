@@ -34,7 +34,7 @@ TKvUpdateTzDlg::TKvUpdateTzDlg(QWidget* owner) : TKvStdDlg(owner) {
   auto* serverLabel = new QLabel("&Server", MainPanel);
   ServerEdit = new QLineEdit(MainPanel);
   ServerEdit->setObjectName("ServerEdit");
-  ServerEdit->setPlaceholderText("ftp.example.org or ftp://host:port/folder");
+  ServerEdit->setPlaceholderText("https://host/folder/, https://host/tzdata-latest.tar.gz or ftp://host/folder");
   ServerEdit->setClearButtonEnabled(true);
   serverLabel->setBuddy(ServerEdit);
   serverRow->addWidget(serverLabel);

@@ -20,7 +20,7 @@ class TKvUpdateTzDlg : public TKvStdDlg {
   QRadioButton* RadioButton1;  // no updates, no check now
   QRadioButton* RadioButton2;  // check once now, no automatic updates
   QRadioButton* RadioButton3;  // check now and automatically from then on
-  QLineEdit* ServerEdit;       // the update server: a host name or an ftp:// address of the releases' folder
+  QLineEdit* ServerEdit;       // the update server: a host name, or an ftp:// or https:// address of a folder or an archive
   QLabel* ServerNote;          // says when no server is set
 
   // Shows the server's text (empty: none set) and the addresses offered
