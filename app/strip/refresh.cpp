@@ -21,6 +21,7 @@
 #include "app/strip/explore_view.h"
 #include "app/strip/strip_rules.h"
 #include "app/strip/strip_sort.h"
+#include "app/strip/keyboard_focus.h"
 #include "app/strip/tmainwindow.h"
 #include "app/strip/window_shape.h"
 #include "engine/astro/moon_elp.h"
@@ -226,6 +227,8 @@ void TMainWindow::keyPressEvent(QKeyEvent* event) {
     PopupMenu1->popup(mapToGlobal(at));
   } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     Details1Click();
+  } else if (key == Qt::Key_Escape) {
+    GiveUpKeyboardFocus(this);  // the selected clock stays selected
   } else {
     QWidget::keyPressEvent(event);
   }

@@ -112,6 +112,12 @@ TEST_F(StripWindowTest, KeysMoveTheSelectionAndOpenTheMenuAtTheSelectedClock) {
   const QPoint middle = w.mapToGlobal(QPoint(150, 50));
   EXPECT_LE((w.PopupMenu1->pos() - middle).manhattanLength(), 2);
   w.PopupMenu1->hide();
+  // Escape gives the keyboard away; the clock stays selected.
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::keyClick(&w, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&w] { return !w.isActiveWindow(); }, 3000));
+  EXPECT_EQ(w.SelectedClock, w.Clocks[1]);
   // The either/or items are radio items.
   EXPECT_NE(w.SortByTime1->actionGroup(), nullptr);
   EXPECT_TRUE(w.SortByTime1->actionGroup()->isExclusive());
