@@ -18,6 +18,7 @@
 #include "app/files/atomic_file.h"
 #include "app/settings/kvinifile.h"
 #include "app/strip/explore_view.h"
+#include "app/strip/window_position.h"
 #include "app/strip/window_shape.h"
 #include "engine/astro/sun_vsop87.h"
 #include "engine/places/kvgeoname.h"
@@ -146,8 +147,9 @@ void TMainWindow::LoadSettings() {
 bool TMainWindow::SaveSettings() {
   if (keepUnreadableSettings_) return false;
   Settings s = settings_;  // keeps the keys the strip does not own (update server, help)
-  s.x = x();
-  s.y = y();
+  const QPoint corner = WindowPositionNow(*this);
+  s.x = corner.x();
+  s.y = corner.y();
   s.horizontal = Horizontal;
   s.drawSize = ClockSize;
   s.skyband = SkybandMode;
