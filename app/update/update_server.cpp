@@ -133,7 +133,11 @@ std::string UpdateServerText(const UpdateSource& source) {
   std::string text = std::string(form.prefix) + source.host;
   if (source.port != form.port) text.append(":").append(std::to_string(source.port));
   text.append("/").append(source.folder);
-  if (!source.file.empty()) text.append(source.folder.empty() ? "" : "/").append(source.file);
+  if (!source.file.empty()) {
+    text.append(source.folder.empty() ? "" : "/").append(source.file);
+  } else if (source.scheme != UpdateScheme::Ftp && !source.folder.empty()) {
+    text.append("/");  // a web folder's address, as a browser shows it
+  }
   return text;
 }
 

@@ -55,6 +55,9 @@ TEST(UpdateServer, TypedFormsReadIntoTheirParts) {
     again.password = config.password;
     ASSERT_TRUE(ReadUpdateServer(UpdateServerText(config), again, error));
     EXPECT_EQ(again, config) << UpdateServerText(config);
+    if (std::string_view(c.typed).starts_with("https://data.iana.org/time-zones/r")) {
+      EXPECT_EQ(UpdateServerText(config), c.typed);  // a web folder keeps its closing slash
+    }
   }
 }
 
