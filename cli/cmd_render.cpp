@@ -27,7 +27,7 @@ struct RenderOptions {
   std::optional<int> size, skyband, opacity, horizontal, home, selected;
 };
 
-// The values an option takes, as its help shows them: "75|100|134".
+// The values an option takes, as its help shows them: "75|100|134|200".
 template <std::size_t N>
 std::string Choices(const std::array<int, N>& values) {
   std::string text;

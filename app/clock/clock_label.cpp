@@ -37,6 +37,9 @@ quint32 Blend(quint32 pixel, QRgb colour, int coverage) {
 int LabelBandHeight(int clockSize) {
   if (clockSize == kClockSmall) return 13;
   if (clockSize == kClockMedium) return 14;
+  // Larger clocks scale Large's band (17 of 134 pixels): 25 for Extra Large.
+  constexpr double kLarge = kClockLarge;
+  if (clockSize > kClockLarge) return static_cast<int>(std::lround(17.0 * clockSize / kLarge));
   return 17;
 }
 

@@ -13,7 +13,8 @@
 namespace horavel {
 
 // Height of the label band in logical pixels: 13 for the small clocks (75
-// pixels), 14 for the medium ones (100), 17 otherwise.
+// pixels), 14 for the medium ones (100), 17 for the large ones (134), and
+// Large's share of the square for larger clocks (25 for 200).
 int LabelBandHeight(int clockSize);
 
 struct LabelColours {

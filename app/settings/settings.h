@@ -52,6 +52,10 @@ struct Settings {
   // top-left corner and client size, screen pixels; a size of 0: never placed.
   int exploreX, exploreY, exploreW, exploreH;
 
+  bool labelTime;  // LABELTIME: a second label line with the local weekday and time
+  bool moonPhase;  // MOONPHASE: the Moon's disc shows its phase
+  bool homeMark;   // HOMEMARK: the home clock's label is marked
+
   // Reads every key; a missing file or key gives the default, and a value out
   // of range is brought into range as its key says (HOME outside the clocks
   // gives the first clock).

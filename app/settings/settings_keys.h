@@ -47,8 +47,9 @@ enum ClockSizes : int {
   kClockSmall = 75,
   kClockMedium = 100,
   kClockLarge = 134,
+  kClockExtraLarge = 200,  // for large screens; an older reader takes it for an unknown size (100)
 };
-inline constexpr std::array<int, 3> kClockSizes = {kClockSmall, kClockMedium, kClockLarge};
+inline constexpr std::array<int, 4> kClockSizes = {kClockSmall, kClockMedium, kClockLarge, kClockExtraLarge};
 
 // OPAQUE holds any alpha from 0 to 255; the menu offers these levels, named
 // by their opacity in percent ("Transparent" keeps the faces faintly seen).
@@ -161,8 +162,8 @@ inline constexpr auto kSettingsKeys = std::to_array<SettingsKey>({
      0, 1, {}, OutOfRange::Keep, 0,
      "expected 0 or 1", &Settings::horizontal},
     {"DRAWSIZE", SettingsForm::Whole, kClockMedium,
-     kClockSmall, kClockLarge, kClockSizes, OutOfRange::Fallback, kClockMedium,
-     "expected 75, 100 or 134", &Settings::drawSize},
+     kClockSmall, kClockExtraLarge, kClockSizes, OutOfRange::Fallback, kClockMedium,
+     "expected 75, 100, 134 or 200", &Settings::drawSize},
     {"SKYBAND", SettingsForm::Whole, kSkybandClockwise,
      kSkybandHidden, kSkybandCounterclockwise, {}, OutOfRange::Fallback, kSkybandHidden,
      "expected 0 (hidden), 1 or 2", &Settings::skyband},
@@ -223,6 +224,16 @@ inline constexpr auto kSettingsKeys = std::to_array<SettingsKey>({
     {"EXPLOREH", SettingsForm::Whole, 0,
      0, 100000, {}, OutOfRange::Fallback, 0,
      "expected a height from 0 to 100000 pixels", &Settings::exploreH},
+    // What the faces show beyond the dial: each an item of the strip's menu.
+    {"LABELTIME", SettingsForm::Flag, 0,  // the local weekday and time under the name (Medium and larger)
+     0, 1, {}, OutOfRange::Keep, 0,
+     "expected 0 or 1", &Settings::labelTime},
+    {"MOONPHASE", SettingsForm::Flag, 1,  // the Moon's disc shows its lit part
+     0, 1, {}, OutOfRange::Keep, 0,
+     "expected 0 or 1", &Settings::moonPhase},
+    {"HOMEMARK", SettingsForm::Flag, 1,  // the home clock's label carries a mark
+     0, 1, {}, OutOfRange::Keep, 0,
+     "expected 0 or 1", &Settings::homeMark},
 });
 
 // A clock's keys, in the order Save writes them; they fill the clock's place.

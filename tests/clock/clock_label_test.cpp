@@ -12,7 +12,7 @@ namespace horavel {
 namespace {
 
 TEST(ClockLabel, BandHeightFollowsTheClockSize) {
-  const int cases[][2] = {{75, 13}, {100, 14}, {134, 17}};
+  const int cases[][2] = {{75, 13}, {100, 14}, {134, 17}, {200, 25}};
   for (const auto& c : cases) EXPECT_EQ(LabelBandHeight(c[0]), c[1]) << c[0];
 }
 

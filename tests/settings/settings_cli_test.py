@@ -54,7 +54,8 @@ class SettingsCli(unittest.TestCase):
         self.assertEqual(keys[11:22], ["LAT0", "LNG0", "ELEV0", "ZONE0", "NAME0",
                                        "LAT1", "LNG1", "ELEV1", "ZONE1", "NAME1", "HOME"])
         self.assertEqual(keys[22:], ["FTPHOST", "FTPPORT", "FTPFOLDER", "FTPPASSWORD", "UPDATEURL", "HELPURL",
-                                     "LASTCOUNTRY", "EXPLOREX", "EXPLOREY", "EXPLOREW", "EXPLOREH"])
+                                     "LASTCOUNTRY", "EXPLOREX", "EXPLOREY", "EXPLOREW", "EXPLOREH",
+                                     "LABELTIME", "MOONPHASE", "HOMEMARK"])
         text = run("settings", "show", "--file", self.file).stdout
         self.assertIn("NAME1=Zürich\nHOME=1\n", text)
 

@@ -89,7 +89,8 @@ TEST(Settings, FileFormAndKeyOrder) {
       "LAT1=-122400\r\nLNG1=648000\r\nELEV1=-12\r\nZONE1=Pacific/Auckland\r\nNAME1=\r\nHOME=1\r\n"
       "LAT2=0\r\nLNG2=0\r\nELEV2=0\r\nZONE2=Etc/GMT-1\r\nNAME2=\" padded \"\r\n"
       "FTPHOST=127.0.0.1\r\nFTPPORT=2121\r\nFTPFOLDER=pub\r\nFTPPASSWORD=anonymous@\r\nUPDATEURL=\r\nHELPURL=\r\n"
-      "LASTCOUNTRY=\r\nEXPLOREX=-1600\r\nEXPLOREY=25\r\nEXPLOREW=640\r\nEXPLOREH=420\r\n";
+      "LASTCOUNTRY=\r\nEXPLOREX=-1600\r\nEXPLOREY=25\r\nEXPLOREW=640\r\nEXPLOREH=420\r\n"
+      "LABELTIME=0\r\nMOONPHASE=1\r\nHOMEMARK=1\r\n";
   EXPECT_EQ(bytes.str(), Utf16File(FromUtf8(expected)));
 
   Settings expectedBack = Sample();
