@@ -5,6 +5,7 @@
 
 #include "app/update/tar_reader.h"
 #include "cli/command.h"
+#include "cli/helper_programs.h"
 
 namespace horavel::cli {
 
@@ -46,7 +47,7 @@ void Untar(const Globals& globals, const UntarOptions& options) {
 }
 
 void RegisterUntar(CLI::App& app, Globals& globals) {
-  auto* untar = app.add_subcommand("untar", "Unpack a gzip-compressed tar archive into a folder");
+  auto* untar = app.add_subcommand("untar", ForwardedDescription("untar"));
   auto options = std::make_shared<UntarOptions>();
   untar->add_option("ARCHIVE", options->archive, "The archive (.tar.gz or plain .tar)")->required();
   untar->add_option("DIR", options->folder, "The folder to unpack into (created when missing)")->required();

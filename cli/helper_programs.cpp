@@ -28,6 +28,7 @@ constexpr ForwardedCommand kForwarded[] = {
     {"render", "horavel-cli-render", "Paint the strip as the window shows it at an instant into a PNG file"},
     {"globe", "horavel-cli-render", "Draw the location dialog's globe centred on a location into a PNG file"},
     {"update", "horavel-cli-net", "Check the update server once for a new zoneinfo release and install it"},
+    {"untar", "horavel-cli-net", "Unpack a gzip-compressed tar archive into a folder"},
 };
 
 // data install --from URL downloads; from a folder it copies in the launcher.

@@ -22,7 +22,8 @@ const char* ForwardedDescription(std::string_view name);
 
 // The helper that runs this command line, or nullptr when the launcher runs
 // it itself: explore (Qt Core), render and globe (Qt's GUI and OpenGL),
-// update and data install from a URL (libcurl).
+// update and data install from a URL (libcurl), untar (zlib, which the
+// statically linked launcher would have to carry a copy of).
 const ForwardedCommand* HelperFor(int argc, char** argv);
 
 // Where the helper lies: beside the running program, or in the install

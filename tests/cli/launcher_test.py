@@ -48,8 +48,6 @@ class QuerySubcommandsLoadNoGuiOrNetwork(unittest.TestCase):
 
     def test_table(self):
         folder = tempfile.mkdtemp(prefix="horavel-launcher-")
-        archive = os.path.join(folder, "a.tar.gz")
-        subprocess.run(["tar", "-czf", archive, "-C", TZ_DIR, "europe"], check=True)
         data = ["--data-folder", SHARED]
         cases = [
             ["--version"],
@@ -65,7 +63,6 @@ class QuerySubcommandsLoadNoGuiOrNetwork(unittest.TestCase):
             [*data, "places", "countries"],
             [*data, "stars", "--brightest", "3"],
             ["--data-folder", folder, "settings", "show"],
-            ["untar", archive, os.path.join(folder, "out")],
             [*data, "data", "status"],
         ]
         for case in cases:
@@ -100,6 +97,19 @@ class HelpersRunTheirSubcommands(unittest.TestCase):
             [CLI, "--data-folder", folder, "data", "install", "--from", "http://127.0.0.1:9/mirror"])
         self.assertEqual(status, 1)
         self.assertTrue(re.search(NETWORK, " ".join(libraries)), errors(out))
+
+    def test_untar_reads_archives_with_the_systems_zlib(self):
+        # The launcher is static: a zlib of its own would miss the system's
+        # security updates.
+        folder = tempfile.mkdtemp(prefix="horavel-launcher-")
+        archive = os.path.join(folder, "a.tar.gz")
+        subprocess.run(["tar", "-czf", archive, "-C", TZ_DIR, "europe"], check=True)
+        status, libraries, out = loaded_libraries([CLI, "untar", archive, os.path.join(folder, "out")])
+        self.assertEqual(status, 0, errors(out))
+        found = " ".join(sorted(libraries))
+        self.assertTrue(re.search(r"libz\.so", found), found)
+        self.assertFalse(re.search(GUI, found), found)
+        self.assertTrue(os.path.isfile(os.path.join(folder, "out", "europe")))
 
     def test_helpers_are_found_beside_the_launcher_not_on_path(self):
         # From another folder with an empty PATH, through a symbolic link.
