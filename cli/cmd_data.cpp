@@ -80,6 +80,7 @@ nlohmann::json ZoneinfoJson(const std::filesystem::path& folder) {
   if (!release) return nullptr;
   nlohmann::json out{{"version", release->version},
                      {"folder", release->folder.string()},
+                     {"installed_with_program", release->installedWithProgram},
                      {"seeded_from_system", release->seededFromSystem}};
   if (release->seededFromSystem) out["seed_source"] = release->seedSource;
   if (!release->skipped.empty()) out["skipped"] = release->skipped;
@@ -90,6 +91,7 @@ std::string ZoneinfoText(const std::filesystem::path& folder) {
   const auto release = CurrentZoneinfoRelease(folder);
   if (!release) return "none (the program seeds one from " + std::string(kSystemTzdataZi) + ")";
   std::string text = release->version + " (" + release->folder.string();
+  if (release->installedWithProgram) text += ", installed with the program";
   if (release->seededFromSystem) text += ", seeded from " + release->seedSource;
   text += ")";
   for (const std::string& skipped : release->skipped) text += "\nzoneinfo skipped: " + skipped;
@@ -109,13 +111,15 @@ void Status(const Globals& globals, const DataOptions& options) {
     for (const DataSetStatus& set : sets) {
       nlohmann::json files = nlohmann::json::array();
       for (const DataFileStatus& file : set.files) {
-        nlohmann::json item{{"path", file.entry.path}, {"state", DataStateName(file.state)}};
+        nlohmann::json item{
+            {"path", file.entry.path}, {"state", DataStateName(file.state)}, {"folder", file.folder.string()}};
         if (!file.detail.empty()) item["detail"] = file.detail;
         files.push_back(item);
       }
       out["sets"].push_back({{"name", set.name},
                              {"state", DataStateName(set.state)},
                              {"licence", set.files.front().entry.licence},
+                             {"folder", set.folder.string()},
                              {"files", files}});
     }
     for (const auto& path : stale) out["stale_temporaries"].push_back(path.string());
@@ -123,14 +127,17 @@ void Status(const Globals& globals, const DataOptions& options) {
     return;
   }
   std::cout << "data folder: " << folder.string() << '\n';
+  if (!SystemDataFolder().empty()) std::cout << "installed with the program: " << SystemDataFolder().string() << '\n';
   std::cout << "zoneinfo in use: " << ZoneinfoText(folder) << '\n';
   for (const auto& path : stale) std::cout << "stale temporary file (left by a cut-off install): " << path.string() << '\n';
+  // Each set with the folder it is read from.
   for (const DataSetStatus& set : sets) {
-    std::cout << set.name << '\t' << DataStateName(set.state) << '\n';
+    std::cout << set.name << '\t' << DataStateName(set.state) << '\t' << set.folder.string() << '\n';
     for (const DataFileStatus& file : set.files) {
       if (file.state == DataState::Installed) continue;
       std::cout << "  " << file.entry.path << '\t' << DataStateName(file.state)
-                << (file.detail.empty() ? "" : ": " + file.detail) << '\n';
+                << (file.detail.empty() ? "" : ": " + file.detail)
+                << (file.folder == set.folder ? "" : " (in " + file.folder.string() + ")") << '\n';
     }
   }
 }
@@ -144,11 +151,13 @@ void RegisterData(CLI::App& app, Globals& globals) {
   install->add_option("--from", options->from, "Mirror folder, or http/https/ftp base URL, laid out like the data folder")
       ->required()
       ->option_text("SOURCE");
-  install->add_option("--manifest", options->manifestPath, "Use this manifest instead of the built-in one");
+  install->add_option("--manifest", options->manifestPath, "Use this manifest instead of the built-in one")
+      ->option_text("FILE");
   install->callback([&globals, options] { Install(globals, *options); });
 
   auto* status = data->add_subcommand("status", "List each data set as installed, missing or damaged");
-  status->add_option("--manifest", options->manifestPath, "Use this manifest instead of the built-in one");
+  status->add_option("--manifest", options->manifestPath, "Use this manifest instead of the built-in one")
+      ->option_text("FILE");
   status->callback([&globals, options] { Status(globals, *options); });
 }
 

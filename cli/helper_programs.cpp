@@ -16,6 +16,7 @@
 #endif
 
 #include "app/datasets/data_source.h"
+#include "app/settings/install_layout.h"
 
 namespace horavel::cli {
 
@@ -42,21 +43,6 @@ std::string_view FromValue(int first, int argc, char** argv) {
     if (arg.starts_with("--from=")) return arg.substr(7);
   }
   return {};
-}
-
-fs::path OwnProgram() {
-#ifdef _WIN32
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) return {};
-    if (length < buffer.size()) return fs::path(buffer.substr(0, length));
-    buffer.resize(buffer.size() * 2);
-  }
-#else
-  std::error_code ec;
-  return fs::read_symlink("/proc/self/exe", ec);
-#endif
 }
 
 }  // namespace
@@ -92,7 +78,7 @@ const ForwardedCommand* HelperFor(int argc, char** argv) {
 }
 
 std::optional<fs::path> FindHelper(const char* helper) {
-  const fs::path self = OwnProgram();
+  const fs::path self = RunningProgram();
   if (self.empty()) return std::nullopt;
   fs::path name(helper);
 #ifdef _WIN32

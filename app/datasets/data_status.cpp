@@ -23,7 +23,7 @@ const char* DataStateName(DataState state) {
 }
 
 DataFileStatus CheckDataFile(const ManifestEntry& entry, const fs::path& dataFolder) {
-  DataFileStatus status{entry, DataState::Missing, {}};
+  DataFileStatus status{entry, DataState::Missing, {}, dataFolder};
   const fs::path path = dataFolder / fs::path(entry.path);
   std::error_code ec;
   if (!fs::exists(path, ec)) return status;
@@ -45,7 +45,9 @@ DataFileStatus CheckDataFile(const ManifestEntry& entry, const fs::path& dataFol
 
 bool DataFileSizeReasonable(const fs::path& dataFolder, const fs::path& file, std::string& why) {
   static const Manifest manifest = ParseManifest(BuiltInManifestText());
-  const std::string relative = file.lexically_relative(dataFolder).generic_string();
+  std::string relative = file.lexically_relative(dataFolder).generic_string();
+  if (relative.starts_with("..") && !SystemDataFolder().empty())
+    relative = file.lexically_relative(SystemDataFolder()).generic_string();
   for (const ManifestEntry& entry : manifest.entries) {
     if (entry.path != relative) continue;
     std::error_code ec;
@@ -72,16 +74,22 @@ std::vector<fs::path> StaleTemporaries(const Manifest& manifest, const fs::path&
   return stale;
 }
 
-std::vector<DataSetStatus> CheckDataSets(const Manifest& manifest, const fs::path& dataFolder) {
+std::vector<DataSetStatus> CheckDataSets(const Manifest& manifest, const fs::path& dataFolder,
+                                         const fs::path& systemFolder) {
   std::vector<DataSetStatus> sets;
   for (const std::string& name : manifest.DataSets()) {
-    DataSetStatus set{name, DataState::Installed, {}};
+    DataSetStatus set{name, DataState::Installed, {}, systemFolder.empty() ? dataFolder : systemFolder};
     for (const ManifestEntry& entry : manifest.entries) {
       if (entry.DataSet() != name) continue;
-      set.files.push_back(CheckDataFile(entry, dataFolder));
-      const DataState state = set.files.back().state;
-      if (state == DataState::Damaged) set.state = DataState::Damaged;
-      else if (state == DataState::Missing && set.state == DataState::Installed) set.state = DataState::Missing;
+      DataFileStatus file = CheckDataFile(entry, dataFolder);
+      if (file.state == DataState::Missing && !systemFolder.empty()) {
+        if (DataFileStatus installed = CheckDataFile(entry, systemFolder); installed.state != DataState::Missing)
+          file = std::move(installed);
+      }
+      if (file.folder != systemFolder) set.folder = dataFolder;
+      if (file.state == DataState::Damaged) set.state = DataState::Damaged;
+      else if (file.state == DataState::Missing && set.state == DataState::Installed) set.state = DataState::Missing;
+      set.files.push_back(std::move(file));
     }
     sets.push_back(std::move(set));
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/datasets/manifest.h"
+#include "app/settings/install_layout.h"
 
 namespace horavel {
 
@@ -16,7 +17,8 @@ const char* DataStateName(DataState state);  // "installed", "missing", "damaged
 struct DataFileStatus {
   ManifestEntry entry;
   DataState state = DataState::Missing;
-  std::string detail;  // why a file counts as damaged
+  std::string detail;            // why a file counts as damaged
+  std::filesystem::path folder;  // the data folder it was looked for in
 };
 
 struct DataSetStatus {
@@ -24,12 +26,16 @@ struct DataSetStatus {
   // Damaged when any file is damaged, else missing when any is missing.
   DataState state = DataState::Installed;
   std::vector<DataFileStatus> files;
+  // Where the program reads it: the system data folder when every file is
+  // read from there, else the user's data folder.
+  std::filesystem::path folder;
 };
 
 // Whether a data set file may be read: false, saying why, when it is more
 // than four times the size of its manifest entry (a damaged or hostile file,
 // such as a sparse terabyte, that would only cost memory). Files that are no
 // data set files, or are missing, may be read (their readers report them).
+// The file may lie in dataFolder or in the system data folder.
 bool DataFileSizeReasonable(const std::filesystem::path& dataFolder, const std::filesystem::path& file,
                             std::string& why);
 
@@ -38,9 +44,13 @@ bool DataFileSizeReasonable(const std::filesystem::path& dataFolder, const std::
 std::vector<std::filesystem::path> StaleTemporaries(const Manifest& manifest,
                                                     const std::filesystem::path& dataFolder);
 
-// Checks one installed file against its manifest entry (size, then SHA-256).
+// Checks one installed file of dataFolder against its manifest entry (size,
+// then SHA-256).
 DataFileStatus CheckDataFile(const ManifestEntry& entry, const std::filesystem::path& dataFolder);
 
-std::vector<DataSetStatus> CheckDataSets(const Manifest& manifest, const std::filesystem::path& dataFolder);
+// Checks every file where the program reads it: in dataFolder, else (when
+// missing there) in the system data folder.
+std::vector<DataSetStatus> CheckDataSets(const Manifest& manifest, const std::filesystem::path& dataFolder,
+                                         const std::filesystem::path& systemFolder = SystemDataFolder());
 
 }  // namespace horavel

@@ -34,14 +34,18 @@ std::string ReadWhole(const fs::path& path) {
 }  // namespace
 
 std::vector<fs::path> ZoneinfoFolders(const fs::path& dataFolder) {
-  const fs::path tz = DataPaths{dataFolder}.TzFolder();
-  std::error_code ec;
+  const DataPaths paths{dataFolder};
   std::vector<fs::path> folders;
-  for (fs::directory_iterator it(tz, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code entryError;
-    if (IsReleaseName(it->path().filename().string()) && it->is_directory(entryError)) folders.push_back(it->path());
+  for (const fs::path& tz : {paths.TzFolder(), paths.system.empty() ? fs::path() : paths.system / "tz"}) {
+    std::error_code ec;
+    for (fs::directory_iterator it(tz, ec), end; !tz.empty() && !ec && it != end; it.increment(ec)) {
+      std::error_code entryError;
+      if (IsReleaseName(it->path().filename().string()) && it->is_directory(entryError))
+        folders.push_back(it->path());
+    }
   }
-  std::sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) {
+  // Stable: of two folders of one release, the user's comes first.
+  std::stable_sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) {
     return ReleaseNewer(a.filename().string(), b.filename().string());
   });
   return folders;
@@ -167,6 +171,7 @@ std::optional<ZoneinfoRelease> CurrentZoneinfoRelease(const fs::path& dataFolder
   release.skipped = std::move(skipped);
   release.version = folder->filename().string();
   release.folder = *folder;
+  release.installedWithProgram = folder->parent_path() != DataPaths{dataFolder}.TzFolder();
   std::string source = ReadWhole(*folder / kSeedMarkerName);
   while (!source.empty() && (source.back() == '\n' || source.back() == '\r')) source.pop_back();
   release.seededFromSystem = !source.empty();

@@ -1,6 +1,7 @@
 // Which zoneinfo release a data folder provides: one folder per release under
-// <data folder>/tz, named after its version ("2026c"); the newest is read.
-// A data folder without any release is seeded from the system's compact
+// <data folder>/tz, named after its version ("2026c"), and those installed
+// with the program (<system data folder>/tz); the newest is read. When there
+// is no release at all, the data folder is seeded from the system's compact
 // tzdata.zi, so that a machine without any download still has correct zones.
 #pragma once
 
@@ -16,8 +17,9 @@ inline constexpr const char* kSystemTzdataZi = "/usr/share/zoneinfo/tzdata.zi";
 // Written into a seeded version folder, naming the file it was seeded from.
 inline constexpr const char* kSeedMarkerName = "seeded-from";
 
-// The release folders under <dataFolder>/tz (named as releases are: a year
-// of four digits and lower-case letters), newest first.
+// The release folders under <dataFolder>/tz and the system data folder's tz
+// (named as releases are: a year of four digits and lower-case letters),
+// newest first; of two folders of one release, the data folder's first.
 std::vector<std::filesystem::path> ZoneinfoFolders(const std::filesystem::path& dataFolder);
 
 // The newest complete release folder (its region files, or a tzdata.zi: see
@@ -43,7 +45,7 @@ struct ZoneinfoSeed {
   std::string error;             // why nothing was seeded, when it should have been
 };
 
-// When <dataFolder>/tz holds no complete release, copies systemZi
+// When no complete release is at hand (NewestZoneinfoFolder), copies systemZi
 // (atomically) to tz/<its version>/tzdata.zi and notes where it came from.
 // Does nothing when a complete release exists.
 ZoneinfoSeed SeedZoneinfoFromSystem(const std::filesystem::path& dataFolder,
@@ -66,6 +68,7 @@ std::optional<std::filesystem::path> ReadNewestZoneinfo(const std::filesystem::p
 struct ZoneinfoRelease {
   std::string version;  // the folder's name
   std::filesystem::path folder;
+  bool installedWithProgram = false;  // in the system data folder, not the data folder
   bool seededFromSystem = false;
   std::string seedSource;             // the file it was seeded from
   std::vector<std::string> skipped;  // newer folders passed over, and why

@@ -24,6 +24,15 @@ std::filesystem::path DefaultDataFolder() {
   return std::filesystem::path(home && *home ? home : ".") / ".local" / "share" / "Quillon";
 }
 
+std::filesystem::path DataPaths::DataSetFile(std::string_view relative) const {
+  const std::filesystem::path own = root / relative;
+  if (system.empty()) return own;
+  std::error_code ec;
+  if (std::filesystem::exists(own, ec)) return own;
+  std::filesystem::path installed = system / relative;
+  return std::filesystem::exists(installed, ec) ? installed : own;
+}
+
 std::optional<long> StripRunningOn(const std::filesystem::path& dataFolder) {
 #ifndef _WIN32
   const int fd = ::open(DataPaths{dataFolder}.StripLock().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

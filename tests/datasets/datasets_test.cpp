@@ -116,5 +116,26 @@ TEST_F(DataInstall, MismatchedOrMissingSourceLeavesInstalledCopy) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "folder/set"), {}), 2);
 }
 
+TEST_F(DataInstall, StatusLooksInTheSystemFolderForWhatTheUsersLacks) {
+  // The system folder holds the set whole; the user's copy of a.txt, when
+  // there is one, is the one read, and checked.
+  std::string error;
+  auto source = OpenDataSource((root_ / "mirror").string(), error);
+  ASSERT_TRUE(source) << error;
+  ASSERT_TRUE(InstallDataSets(manifest_, *source, root_ / "system").Ok());
+
+  auto sets = CheckDataSets(manifest_, root_ / "folder", root_ / "system");
+  EXPECT_EQ(sets[0].state, DataState::Installed);
+  EXPECT_EQ(sets[0].folder, root_ / "system");
+
+  Write(root_ / "folder/set/a.txt", "alphA");
+  sets = CheckDataSets(manifest_, root_ / "folder", root_ / "system");
+  EXPECT_EQ(sets[0].state, DataState::Damaged);
+  EXPECT_EQ(sets[0].folder, root_ / "folder");
+  EXPECT_EQ(sets[0].files[0].folder, root_ / "folder");
+  EXPECT_EQ(sets[0].files[1].folder, root_ / "system");
+  EXPECT_EQ(sets[0].files[1].state, DataState::Installed);
+}
+
 }  // namespace
 }  // namespace horavel
