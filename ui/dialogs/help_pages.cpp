@@ -40,15 +40,10 @@ void SetHelpBase(const QString& base) {
 }
 
 QString InstalledHelpFolder() {
-  // Installed: <prefix>/bin/horavel and <prefix>/share/horavel/help. Run from
-  // the build folder: the pages in the source tree.
-  const QStringList candidates = {
-      QCoreApplication::applicationDirPath() + "/../share/horavel/help",
-      QStringLiteral(HORAVEL_SOURCE_SHARE "/horavel/help"),
-  };
-  for (const QString& folder : candidates) {
-    if (QFileInfo::exists(folder + "/index.html")) return QDir(folder).canonicalPath();
-  }
+  // Installed: <prefix>/bin/horavel and <prefix>/share/horavel/help (the
+  // build folder links the pages to the same place beside its programs).
+  const QString folder = QCoreApplication::applicationDirPath() + "/../share/horavel/help";
+  if (QFileInfo::exists(folder + "/index.html")) return QDir(folder).canonicalPath();
   return {};
 }
 
