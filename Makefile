@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DATA_SOURCE ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test deps configure build data bench test-asan fuzz clean
+.PHONY: run test deps configure build data package bench test-asan fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -26,6 +26,12 @@ run: build data
 
 test: build
 	@scripts/run-tests $(BUILD_DIR)
+
+# The Debian packages horavel and horavel-data, in BUILD_DIR; the data sets
+# come from ../shared/data, or from DATA_SOURCE (a folder or URL).
+package: build
+	@$(if $(DATA_SOURCE),cmake -S . -B $(BUILD_DIR) -DHORAVEL_DATA_MIRROR=$(DATA_SOURCE) >/dev/null)
+	@cmake --build $(BUILD_DIR) --target package
 
 # The engine's tests once more, built with AddressSanitizer and UBSan.
 test-asan: deps
