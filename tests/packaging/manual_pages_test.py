@@ -1,9 +1,11 @@
-"""The manual page of horavel-cli keeps in step with the tool: every
-subcommand and every option that a --help shows, at any depth, is in the
-page as man renders it."""
+"""The manual pages keep in step with the programs: every subcommand and
+every option that a --help of horavel-cli shows, at any depth, is in its
+page, and every key of the settings file in horavel(1), as man renders
+them."""
 import os
 import re
 import subprocess
+import tempfile
 import unittest
 import script_test
 
@@ -54,10 +56,21 @@ class ManualPage(unittest.TestCase):
             pending += [path + [name] for name in subcommands]
         self.assertIn(["places", "search"], seen)  # the walk reached the nested subcommands
 
-    def test_the_program_page_renders(self):
+    def test_every_key_of_the_settings_file_is_in_the_program_page(self):
         page = rendered("horavel.1.gz")
-        for words in ("THE SETTINGS FILE", "DRAWSIZE", "EXIT STATUS", "share/horavel/data"):
-            self.assertIn(words, page)
+        with tempfile.TemporaryDirectory() as folder:
+            # One clock, so that the clock keys are written too.
+            subprocess.run([CLI, "--data-folder", folder, "settings", "set", "CLOCKS", "1"], check=True,
+                           capture_output=True, timeout=60)
+            shown = subprocess.run([CLI, "--data-folder", folder, "settings", "show"], check=True,
+                                   capture_output=True, text=True, timeout=60).stdout
+        keys = re.findall(r"^([A-Z]+?)(0?)=", shown, re.M)
+        self.assertIn(("LAT", "0"), keys)
+        for key, clock in keys:
+            with self.subTest(key=key + clock):
+                # Clock keys are written LATi in the page.
+                found = re.search(r"\b%s%s\b" % (key, "i" if clock else ""), page)
+                self.assertTrue(found, "missing from horavel(1)")
 
 
 if __name__ == "__main__":
