@@ -218,6 +218,7 @@ void TKvOpenGLPanel::WindowSurfaceCreated() {
     ReportError("Open GL Context Create Failed");
     return;
   }
+  if (Font3D_Enabled) Create3DFont();
   if (Font2D_Enabled) Create2DFont();
   if (OnInit) OnInit(this);
 }
@@ -285,6 +286,8 @@ bool TKvOpenGLPanel::CreateOffscreenBuffers() {
 void TKvOpenGLPanel::DestroyGLContext() {
   if (context_ == nullptr) return;
   const bool current = context_->IsCurrent() || context_->MakeCurrent();
+  if (font3D_ != nullptr && current) DeleteOutlineFontLists(*font3D_);
+  font3D_.reset();
   if (font2D_ != nullptr && current) DeleteBitmapFontLists(*font2D_);
   font2D_.reset();
   if (current) {
@@ -333,6 +336,7 @@ bool TKvOpenGLPanel::PanelShareLists(TKvOpenGLPanel* other) {
   if (context_ == nullptr || other->context_ == nullptr) return false;
   if (context_->SharesListsWith(*other->context_)) return true;
   if (!CreateContextSharing(other->context_.get())) return false;
+  if (Font3D_Enabled) Create3DFont();
   if (Font2D_Enabled) Create2DFont();
   if (OnInit) OnInit(this);
   return context_->SharesListsWith(*other->context_);

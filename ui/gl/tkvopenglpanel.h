@@ -23,6 +23,7 @@
 #include <QSize>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@
 
 #include "ui/gl/bitmap_font.h"
 #include "ui/gl/offscreen_framebuffer.h"
+#include "ui/gl/outline_font.h"
 #include "ui/gl/pfd_flags.h"
 
 class QMouseEvent;
@@ -89,6 +91,19 @@ class TKvOpenGLPanel {
   void SetFont2DType(const QFont& font) { font2DType_ = font; }
   int Font2D_FirstGylph = 32;
   int Font2D_NumGylph = 96;
+
+  // ---- The outline font made with the context (see outline_font.h).
+  bool Font3D_Enabled = false;
+  QFont Font3D_Type() const { return font3DType_; }
+  // Copies the font's attributes; only the face counts (family, weight,
+  // style), since outline glyphs are measured in ems.
+  void SetFont3DType(const QFont& font) { font3DType_ = font; }
+  int Font3D_FirstGylph = 32;
+  int Font3D_NumGylph = 96;
+  float Font3D_MaxDeviation = 1.0f;  // ems between a curve and its chords
+  float Font3D_Extrustion = 0.1f;    // depth in ems
+  TFont3DFormat Font3D_Format() const { return font3DFormat_; }
+  void SetFont3DFormat(TFont3DFormat format) { font3DFormat_ = format; }
 
   // ---- Events; every one passes the panel as sender.
   NotifyEvent OnInit;    // after the context was made and made current
@@ -178,6 +193,22 @@ class TKvOpenGLPanel {
   void Draw2DText(std::string_view text);
   void Draw2DText(const OpenGLFont2D* font, std::string_view text);
 
+  // ---- Outline-font text (panel_outline_font.cpp); the context must be
+  // current to draw, as for bitmap fonts.
+  // Rebuilds the panel's font from the Font3D_ properties.
+  void Create3DFont();
+  // A font of the caller's (free it with Free3DFont); none when count < 1 or
+  // without a context.
+  std::unique_ptr<OpenGLFont3D> Create3DFont(const QFont& font, int first, TFont3DFormat format,
+                                             float extrusion, float deviation, int count);
+  void Free3DFont(std::unique_ptr<OpenGLFont3D> font);
+  const OpenGLFont3D* CurrentFont3D() const { return font3D_.get(); }
+  // Width, height and depth in ems (see MeasureOutlineText).
+  void Get3DTextSize(std::string_view text, std::array<double, 3>& size) const;
+  void Get3DTextSize(const OpenGLFont3D* font, std::string_view text, std::array<double, 3>& size) const;
+  void Draw3DText(std::string_view text);
+  void Draw3DText(const OpenGLFont3D* font, std::string_view text);
+
  private:
   friend class PanelWindow;
 
@@ -194,6 +225,8 @@ class TKvOpenGLPanel {
   std::uint8_t colorBits_ = 32, depthBits_ = 32, accBits_ = 0;
   bool multiSample_ = false;
   QFont font2DType_;
+  QFont font3DType_ = LogicalFont("Arial", -9);
+  TFont3DFormat font3DFormat_ = f_WGL_FONT_POLYGONS;
 
   // Off-screen state.
   int width_ = 0, height_ = 0;
@@ -209,6 +242,7 @@ class TKvOpenGLPanel {
   bool doubleBuffered_ = false;
   int samples_ = 0;
   std::unique_ptr<OpenGLFont2D> font2D_;
+  std::unique_ptr<OpenGLFont3D> font3D_;
   // Metrics of the last bitmap font made, for Get2DTextSize.
   std::shared_ptr<const OpenGLFont2D> measureFont_;
 };
