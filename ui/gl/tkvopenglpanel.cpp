@@ -351,6 +351,7 @@ GlProcLoader TKvOpenGLPanel::ProcLoader() const {
 
 void TKvOpenGLPanel::Paint() {
   if (window_ == nullptr) HandleNeeded();
+  const FrameTiming timing(Fps_Enabled ? &frameTimer_ : nullptr);
   if (!OnPaint) return;
   OnPaint(this);
   if (context_ == nullptr) return;

@@ -30,6 +30,7 @@
 #include <string_view>
 
 #include "ui/gl/bitmap_font.h"
+#include "ui/gl/frame_timer.h"
 #include "ui/gl/offscreen_framebuffer.h"
 #include "ui/gl/outline_font.h"
 #include "ui/gl/pfd_flags.h"
@@ -104,6 +105,16 @@ class TKvOpenGLPanel {
   float Font3D_Extrustion = 0.1f;    // depth in ems
   TFont3DFormat Font3D_Format() const { return font3DFormat_; }
   void SetFont3DFormat(TFont3DFormat format) { font3DFormat_ = format; }
+
+  // ---- Frame timing: with Fps_Enabled, every Paint is timed, paint handler
+  // or none, and FramesPerSecond is the rate that its duration allows (see
+  // FramesPerSecondOf).
+  bool Fps_Enabled = false;
+  int FramesPerSecond() const { return frameTimer_.FramesPerSecond(); }
+  // The counter Paint reads (by default the steady clock in nanoseconds).
+  void SetPerformanceCounter(FrameTimer::Counter counter, std::int64_t frequency) {
+    frameTimer_.SetCounter(std::move(counter), frequency);
+  }
 
   // ---- Events; every one passes the panel as sender.
   NotifyEvent OnInit;    // after the context was made and made current
@@ -227,6 +238,7 @@ class TKvOpenGLPanel {
   QFont font2DType_;
   QFont font3DType_ = LogicalFont("Arial", -9);
   TFont3DFormat font3DFormat_ = f_WGL_FONT_POLYGONS;
+  FrameTimer frameTimer_;
 
   // Off-screen state.
   int width_ = 0, height_ = 0;
