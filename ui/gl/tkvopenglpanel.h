@@ -220,6 +220,17 @@ class TKvOpenGLPanel {
   void Draw3DText(std::string_view text);
   void Draw3DText(const OpenGLFont3D* font, std::string_view text);
 
+  // ---- The picture, saved (panel_picture.cpp).
+  // Paints the panel and reads the drawing from its own buffers (never from
+  // the screen, so a window over the panel is not in it), top row first, in
+  // device pixels. An on-screen panel then swaps as Paint would. Null without
+  // a context.
+  QImage PaintedPicture();
+  // Writes the picture as a 24-bit bitmap file, replacing fileName at once
+  // when it is complete (the old file stays when anything fails). False, with
+  // ErrorText and OnError, on failure.
+  bool SaveOpenGLPanelToFile(const QString& fileName);
+
  private:
   friend class PanelWindow;
 
