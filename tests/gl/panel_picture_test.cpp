@@ -1,5 +1,6 @@
 // The panel's picture saved as a bitmap file and read back by Qt's own
-// reader, and saving that fails without harm.
+// reader, saving that fails without harm, and a window over an on-screen
+// panel that stays out of its saved and printed pictures.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,7 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPalette>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/gl/printed_page.h"
 #include "tests/support/gui_application.h"
 #include "ui/gl/file_texture.h"
 #include "ui/gl/tkvopenglpanel.h"
@@ -181,6 +188,64 @@ TEST_F(PanelPicture, AFailedSaveIsReportedAndKeepsTheOldFile) {
       EXPECT_EQ(readBack(target), oldContent.toStdString());
     }
     EXPECT_EQ(FolderEntries(), before);  // no half-written file left
+  }
+}
+
+// An on-screen panel under another window: the pictures are of the panel's
+// own drawing, not of the screen.
+TEST(CoveredPanel, AWindowOverThePanelIsInNeitherSavedNorPrintedPicture) {
+  if (!test::HasWindowSystem()) GTEST_SKIP() << "needs an X server (run the tests through scripts/run-tests)";
+  QWidget host;
+  host.resize(80, 60);
+  TKvOpenGLPanel panel(TKvOpenGLPanel::Mode::OnScreen, &host);
+  panel.Widget()->setGeometry(0, 0, 80, 60);
+  int paints = 0;
+  panel.OnPaint = [&](TKvOpenGLPanel* p) {
+    ++paints;
+    ASSERT_TRUE(p->MakeOpenGLPanelCurrent());
+    glViewport(0, 0, p->BufferWidth(), p->BufferHeight());
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  };
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  QTRY_VERIFY_WITH_TIMEOUT(paints > 0, 5000);
+
+  QWidget cover(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
+  cover.setAutoFillBackground(true);
+  QPalette palette = cover.palette();
+  palette.setColor(QPalette::Window, QColor(255, 0, 255));
+  cover.setPalette(palette);
+  cover.setGeometry(QRect(panel.Widget()->mapToGlobal(QPoint(0, 0)), QSize(80, 60)));
+  cover.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
+  cover.raise();
+  // The screen shows the cover over the panel's middle.
+  const QPoint middle = panel.Widget()->mapToGlobal(QPoint(40, 30));
+  auto shown = [&] {
+    return host.screen()->grabWindow(0, middle.x(), middle.y(), 1, 1).toImage().pixel(0, 0);
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(test::Near(shown(), qRgb(255, 0, 255), 0), 5000);
+
+  QTemporaryDir folder;
+  const QString file = folder.filePath(QStringLiteral("covered.bmp"));
+  ASSERT_TRUE(panel.SaveOpenGLPanelToFile(file)) << panel.ErrorText.toStdString();
+  const QImage saved(file);
+  ASSERT_EQ(saved.size(), QSize(panel.BufferWidth(), panel.BufferHeight()));
+  for (QPoint at : {QPoint(0, 0), QPoint(40, 30), QPoint(saved.width() - 1, saved.height() - 1)}) {
+    EXPECT_EQ(saved.pixel(at), qRgb(0, 255, 0));
+  }
+
+  panel.SetOpenGLPrintScale(pglNone);
+  const QString pdf = folder.filePath(QStringLiteral("covered.pdf"));
+  auto printer = test::PdfPrinter(pdf);
+  ASSERT_TRUE(panel.PrinTKvOpenGLPanel(*printer)) << panel.ErrorText.toStdString();
+  printer.reset();
+  const QImage page = test::RenderedPage(pdf);
+  ASSERT_FALSE(page.isNull());
+  // 80 x 60 printer pixels from (12, 12), the margin of 0.18 inch.
+  for (QPoint at : {QPoint(14, 14), QPoint(52, 42), QPoint(90, 70)}) {
+    EXPECT_TRUE(test::Near(page.pixel(at), qRgb(0, 255, 0))) << std::hex << page.pixel(at);
   }
 }
 

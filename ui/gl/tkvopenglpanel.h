@@ -34,8 +34,10 @@
 #include "ui/gl/offscreen_framebuffer.h"
 #include "ui/gl/outline_font.h"
 #include "ui/gl/pfd_flags.h"
+#include "ui/gl/print_layout.h"
 
 class QMouseEvent;
+class QPrinter;
 class QWindow;
 class QWheelEvent;
 
@@ -105,6 +107,14 @@ class TKvOpenGLPanel {
   float Font3D_Extrustion = 0.1f;    // depth in ems
   TFont3DFormat Font3D_Format() const { return font3DFormat_; }
   void SetFont3DFormat(TFont3DFormat format) { font3DFormat_ = format; }
+
+  // ---- Printing (see PrintRectangle).
+  // The screen's pixels an inch, for pglProportional; printing takes one
+  // that is not positive as 96 and sets it so.
+  int PixelsPerInch() const { return pixelsPerInch_; }
+  void SetOpenGLPixelsPerInch(int pixelsPerInch) { pixelsPerInch_ = pixelsPerInch; }
+  TOpenGLPrintScale PrintScale() const { return printScale_; }
+  void SetOpenGLPrintScale(TOpenGLPrintScale scale) { printScale_ = scale; }
 
   // ---- Frame timing: with Fps_Enabled, every Paint is timed, paint handler
   // or none, and FramesPerSecond is the rate that its duration allows (see
@@ -220,7 +230,7 @@ class TKvOpenGLPanel {
   void Draw3DText(std::string_view text);
   void Draw3DText(const OpenGLFont3D* font, std::string_view text);
 
-  // ---- The picture, saved (panel_picture.cpp).
+  // ---- The picture, saved and printed (panel_picture.cpp, print/).
   // Paints the panel and reads the drawing from its own buffers (never from
   // the screen, so a window over the panel is not in it), top row first, in
   // device pixels. An on-screen panel then swaps as Paint would. Null without
@@ -230,6 +240,12 @@ class TKvOpenGLPanel {
   // when it is complete (the old file stays when anything fails). False, with
   // ErrorText and OnError, on failure.
   bool SaveOpenGLPanelToFile(const QString& fileName);
+  // Prints the picture on one page, placed as PrintScale says. Defined in
+  // ui/gl/print (library horavel_gl_print, which brings Qt's print support):
+  // link it to print. Without a printer argument the system's default
+  // printer is used. False, with ErrorText and OnError, on failure.
+  bool PrinTKvOpenGLPanel();
+  bool PrinTKvOpenGLPanel(QPrinter& printer);
 
  private:
   friend class PanelWindow;
@@ -249,6 +265,8 @@ class TKvOpenGLPanel {
   QFont font2DType_;
   QFont font3DType_ = LogicalFont("Arial", -9);
   TFont3DFormat font3DFormat_ = f_WGL_FONT_POLYGONS;
+  int pixelsPerInch_ = 96;
+  TOpenGLPrintScale printScale_ = pglProportional;
   FrameTimer frameTimer_;
 
   // Off-screen state.
