@@ -247,6 +247,18 @@ class TKvOpenGLPanel {
   bool PrinTKvOpenGLPanel();
   bool PrinTKvOpenGLPanel(QPrinter& printer);
 
+  // ---- Queries (panel_queries.cpp).
+  // Whether name occurs anywhere in the context's extension string, so a
+  // prefix of a longer name answers true; an empty name, or no context,
+  // false.
+  bool QueryOpenGLExtention(std::string_view name);
+  // Bits a pixel of the panel's screen (the primary one off screen); 0
+  // without a screen.
+  int GetDisplayBPP() const;
+  // The window systems served (X11, Wayland) offer no change of colour depth:
+  // false, with ErrorText and OnError.
+  bool SetDisplayBPP(int bitsPerPixel);
+
  private:
   friend class PanelWindow;
 
