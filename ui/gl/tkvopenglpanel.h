@@ -13,6 +13,10 @@
 // quadrics). Buffers hold DevicePixelRatio() device pixels per logical pixel,
 // so faces stay crisp on high-density screens.
 //
+// Besides, for other users of the component (none of the program's own panels
+// uses them): outline-font text, the picture saved as a bitmap file or
+// printed, the extension and display queries, and frame timing.
+//
 // The panel never throws: a failure sets ErrorText and raises OnError. Like
 // every OpenGL object it lives on the user-interface thread.
 #pragma once
