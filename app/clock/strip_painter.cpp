@@ -109,39 +109,46 @@ bool StripPainter::PrepareFramebuffers(int cellSize) {
   return true;
 }
 
-// A batch-sized buffer whose every cell holds the still part of one kind,
-// drawn when the kind is first asked for; the few latest kinds are kept.
-const OffscreenFramebuffer* StripPainter::KindGrid(const StillFaceKey& key, int clockSize) {
-  for (Kind& kind : kinds_) {
-    if (kind.key == key) {
-      kind.lastUse = ++uses_;
-      return kind.framebuffer.get();
+// A batch-sized buffer whose cells hold the still part of one kind, each
+// cell drawn when a clock of the kind first takes it: a strip of a few clocks
+// uses a few of the batch's cells, and drawing all of them at once made a
+// sixth of the program's start. The few latest kinds are kept.
+const OffscreenFramebuffer* StripPainter::KindGrid(const StillFaceKey& key, int clockSize, int cellsNeeded) {
+  Kind* kind = nullptr;
+  for (Kind& kept : kinds_) {
+    if (kept.key == key) kind = &kept;
+  }
+  if (kind == nullptr) {
+    constexpr std::size_t kKeptKinds = 4;
+    if (kinds_.size() == kKeptKinds) {
+      kinds_.erase(std::min_element(kinds_.begin(), kinds_.end(),
+                                    [](const Kind& a, const Kind& b) { return a.lastUse < b.lastUse; }));
     }
+    auto framebuffer = std::make_unique<OffscreenFramebuffer>();
+    std::string error;
+    if (!framebuffer->Load(loader_, error) ||
+        !framebuffer->Create(batch_.Width(), batch_.Height(), batch_.Samples(), panel_.cDepthBits(), error)) {
+      Fail(error);
+      return nullptr;
+    }
+    kinds_.push_back({key, std::move(framebuffer)});
+    kind = &kinds_.back();
   }
-  constexpr std::size_t kKeptKinds = 4;
-  if (kinds_.size() == kKeptKinds) {
-    kinds_.erase(std::min_element(kinds_.begin(), kinds_.end(),
-                                  [](const Kind& a, const Kind& b) { return a.lastUse < b.lastUse; }));
-  }
-  auto framebuffer = std::make_unique<OffscreenFramebuffer>();
-  std::string error;
-  if (!framebuffer->Load(loader_, error) ||
-      !framebuffer->Create(batch_.Width(), batch_.Height(), batch_.Samples(), panel_.cDepthBits(), error)) {
-    Fail(error);
-    return nullptr;
-  }
-  const int cells = batch_.Width() / cellSize_;
-  glEnable(GL_SCISSOR_TEST);
-  for (int row = 0; row < cells; ++row) {
-    for (int column = 0; column < cells; ++column) {
-      glViewport(column * cellSize_, row * cellSize_, cellSize_, cellSize_);
-      glScissor(column * cellSize_, row * cellSize_, cellSize_, cellSize_);
+  kind->lastUse = ++uses_;
+  if (kind->cellsDrawn < cellsNeeded) {
+    const int columns = batch_.Width() / cellSize_;
+    kind->framebuffer->BindForDrawing();
+    glEnable(GL_SCISSOR_TEST);
+    for (int cell = kind->cellsDrawn; cell < cellsNeeded; ++cell) {
+      const int x = (cell % columns) * cellSize_, y = (cell / columns) * cellSize_;
+      glViewport(x, y, cellSize_, cellSize_);
+      glScissor(x, y, cellSize_, cellSize_);
       DrawClockFaceStill(key, lists_, clockSize, clockSize);
     }
+    glDisable(GL_SCISSOR_TEST);
+    kind->cellsDrawn = cellsNeeded;
   }
-  glDisable(GL_SCISSOR_TEST);
-  kinds_.push_back({key, std::move(framebuffer), ++uses_});
-  return kinds_.back().framebuffer.get();
+  return kind->framebuffer.get();
 }
 
 const QImage& StripPainter::Paint(std::span<const ClockPicture> clocks, const StripLayout& layout,
@@ -186,7 +193,7 @@ const QImage& StripPainter::Paint(std::span<const ClockPicture> clocks, const St
       const StillFaceKey key = keys[order_[first + run]];
       int end = run + 1;
       while (end < cells && keys[order_[first + end]] == key) ++end;
-      const OffscreenFramebuffer* kind = KindGrid(key, layout.clockSize);
+      const OffscreenFramebuffer* kind = KindGrid(key, layout.clockSize, end);
       if (kind == nullptr) {
         strip_ = QImage();
         return strip_;

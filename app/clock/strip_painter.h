@@ -9,11 +9,12 @@
 //    of one small multisampled framebuffer, each drawn in a viewport and
 //    scissor of its own, as on a panel of the clock's size. Clocks of one
 //    kind of still part (band, face and rim) take neighbouring cells and get
-//    its samples copied a row of cells at a time from a buffer drawn once per
-//    kind; then the moving parts are drawn and the batch is resolved and read
-//    back at once. Per-render synchronisation and the many small triangles of
-//    the still part dominate the cost of such small pictures, and both are
-//    paid once a batch or once a kind instead of once per clock.
+//    its samples copied a row of cells at a time from a buffer of the kind,
+//    whose cells are each drawn once; then the moving parts are drawn and
+//    the batch is resolved and read back at once. Per-render
+//    synchronisation and the many small triangles of the still part
+//    dominate the cost of such small pictures, and both are paid once a
+//    batch or once a kind instead of once per clock.
 #pragma once
 
 #include <QImage>
@@ -80,7 +81,8 @@ class StripPainter {
  private:
   bool PrepareFramebuffers(int cellSize);
   bool Fail(const std::string& error);
-  const OffscreenFramebuffer* KindGrid(const StillFaceKey& key, int clockSize);
+  // The kind's buffer with at least its first cellsNeeded cells drawn.
+  const OffscreenFramebuffer* KindGrid(const StillFaceKey& key, int clockSize, int cellsNeeded);
 
   TKvOpenGLPanel panel_{TKvOpenGLPanel::Mode::OffScreen};
   ClockFaceLists lists_;
@@ -89,6 +91,7 @@ class StripPainter {
     StillFaceKey key;
     std::unique_ptr<OffscreenFramebuffer> framebuffer;
     unsigned long lastUse = 0;
+    int cellsDrawn = 0;  // cells 0 .. cellsDrawn - 1 hold the still part
   };
   std::vector<Kind> kinds_;
   unsigned long uses_ = 0;

@@ -121,5 +121,25 @@ TEST(StripPainter, ACellWhoseKindChangesGetsItsNewStillPart) {
   ExpectSameAsAlone(painter, clocks, layout, colours);
 }
 
+TEST(StripPainter, AKindTakingMoreCellsGetsThemDrawn) {
+  test::GuiApplication();
+  const LabelColours colours{qRgb(48, 140, 198), qRgb(255, 255, 255)};
+  const StripLayout layout{100, true, 1.0};
+  // Clocks of one kind (band, Sun up, opaque) with their own hands and texts.
+  auto oneKind = [](int count) {
+    std::vector<ClockPicture> clocks = VariedClocks(count);
+    for (ClockPicture& clock : clocks) {
+      clock.face.skybandMode = kSkybandClockwise;
+      clock.face.sunFraction = 0.4;
+      clock.face.opacity = 255;
+    }
+    return clocks;
+  };
+  StripPainter painter;
+  ExpectSameAsAlone(painter, oneKind(2), layout, colours);
+  // Five more: the kind's cells reach into the batch's second row.
+  ExpectSameAsAlone(painter, oneKind(7), layout, colours);
+}
+
 }  // namespace
 }  // namespace horavel
