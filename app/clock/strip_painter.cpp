@@ -37,6 +37,10 @@ void PrepareClockPanel(TKvOpenGLPanel& panel, ClockFaceLists& lists) {
 
 namespace {
 
+// The batch: a grid of cells of at most kBatchPixels device pixels a side,
+// so that the multisampled buffers stay small whatever the number of clocks.
+constexpr int kBatchPixels = 512;
+
 // A view of a square of a larger 32-bit image, sharing its pixels.
 QImage SquareView(QImage& image, QPoint origin, int size) {
   uchar* first = image.bits() + origin.y() * image.bytesPerLine() + origin.x() * 4;
@@ -86,11 +90,7 @@ bool StripPainter::Fail(const std::string& error) {
   return false;
 }
 
-// The batch: a square of cells of at most kBatchPixels device pixels a side,
-// so that the multisampled buffers stay small whatever the number of clocks.
-constexpr int kBatchPixels = 512;
-
-bool StripPainter::PrepareFramebuffers(int cellSize) {
+bool StripPainter::PrepareFramebuffers(int cellSize, int count) {
   std::string error;
   if (!loader_) {
     loader_ = panel_.ProcLoader();
@@ -100,11 +100,24 @@ bool StripPainter::PrepareFramebuffers(int cellSize) {
     }
   }
   const int samples = panel_.Samples();
-  const int side = std::max(1, kBatchPixels / cellSize) * cellSize;
-  if (batch_.Width() != side || batch_.Samples() != samples || cellSize_ != cellSize) {
+  // No more cells than the clocks take: the driver fills a new buffer's every
+  // sample, which for a full batch took longer than drawing its clocks. A
+  // clock's cell is where it would be in a full batch: the first row holds
+  // as many cells as a full one, or all the clocks.
+  const int most = std::max(1, kBatchPixels / cellSize);
+  const int columns = std::min(most, std::max(count, 1));
+  const int rows = std::min(most, (std::max(count, 1) + columns - 1) / columns);
+  int width = columns * cellSize, height = rows * cellSize;
+  const bool sameCells = batch_.Samples() == samples && cellSize_ == cellSize;
+  if (!sameCells || batch_.Width() < width || batch_.Height() < height) {
+    // Grown, never shrunk, while the cells stay the same.
+    if (sameCells) {
+      width = std::max(width, batch_.Width());
+      height = std::max(height, batch_.Height());
+    }
     kinds_.clear();
     cellSize_ = cellSize;
-    if (!batch_.Create(side, side, samples, panel_.cDepthBits(), error)) return Fail(error);
+    if (!batch_.Create(width, height, samples, panel_.cDepthBits(), error)) return Fail(error);
   }
   return true;
 }
@@ -165,7 +178,7 @@ const QImage& StripPainter::Paint(std::span<const ClockPicture> clocks, const St
   if (count == 0) return strip_;
 
   panel_.SetDevicePixelRatio(layout.devicePixelRatio);
-  if (!panel_.MakeOpenGLPanelCurrent() || !PrepareFramebuffers(size)) {
+  if (!panel_.MakeOpenGLPanelCurrent() || !PrepareFramebuffers(size, count)) {
     strip_ = QImage();
     return strip_;
   }
@@ -183,7 +196,7 @@ const QImage& StripPainter::Paint(std::span<const ClockPicture> clocks, const St
                    [&keys](int a, int b) { return keys[a].Rank() < keys[b].Rank(); });
 
   const int columns = batch_.Width() / size;
-  const int capacity = columns * columns;
+  const int capacity = columns * (batch_.Height() / size);
   const int rowPixels = columns * size;
   if (labels_.size() < clocks.size()) labels_.resize(clocks.size());
   for (int first = 0; first < count; first += capacity) {

@@ -79,7 +79,7 @@ class StripPainter {
   TKvOpenGLPanel& Panel() { return panel_; }
 
  private:
-  bool PrepareFramebuffers(int cellSize);
+  bool PrepareFramebuffers(int cellSize, int count);
   bool Fail(const std::string& error);
   // The kind's buffer with at least its first cellsNeeded cells drawn.
   const OffscreenFramebuffer* KindGrid(const StillFaceKey& key, int clockSize, int cellsNeeded);
