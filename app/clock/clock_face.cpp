@@ -92,6 +92,11 @@ void ClockFaceLists::Compile() {
   gluDeleteQuadric(quadric);
 }
 
+void ClockFaceLists::Delete() {
+  if (base_ != 0) glDeleteLists(base_, kItemCount);
+  base_ = 0;
+}
+
 void ClockFaceLists::Call(Item item) const {
   glCallList(base_ + item);
 }

@@ -58,6 +58,8 @@ class ClockFaceLists {
 
   void Compile();
   bool IsCompiled() const { return base_ != 0; }
+  // Frees the lists; their context must be current.
+  void Delete();
   void Call(Item item) const;
 
  private:

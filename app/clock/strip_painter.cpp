@@ -7,6 +7,8 @@
 #include <cstring>
 #include <numeric>
 
+#include "ui/gl/gl_context.h"
+
 namespace horavel {
 
 int StripLayout::DeviceClockSize() const {
@@ -77,6 +79,56 @@ void PaintClockPicture(TKvOpenGLPanel& panel, const ClockFaceLists& lists, const
   ClockLabel ownLabel;
   ClockLabel& label = clock.labelCache != nullptr ? *clock.labelCache : ownLabel;
   label.Apply(bitmap, clock.label, clockSize, clock.highlighted, colours);
+}
+
+void PrepareStripContext(GlContext& context) {
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  {
+    const GlProcLoader loader = [&context](const char* name) { return context.ProcAddress(name); };
+    std::string error;
+    OffscreenFramebuffer still, batch;
+    // One medium clock's cell: what the driver compiles depends on a
+    // buffer's size only as a power of two or not.
+    const int size = kClockMedium;
+    if (still.Load(loader, error) && batch.Load(loader, error)) {
+      const int samples = ChooseSampleCount(batch.MaxSamples());
+      if (still.Create(size, size, samples, TKvOpenGLPanel::kDefaultDepthBits, error) &&
+          batch.Create(size, size, samples, TKvOpenGLPanel::kDefaultDepthBits, error)) {
+        SetClockPanelState();
+        ClockFaceLists lists;
+        lists.Compile();
+        ClockFaceState face;
+        face.secondsOfDay = 37230;
+        face.skybandMode = kSkybandClockwise;
+        face.sunFraction = 0.4;
+        face.moonFraction = 0.7;
+        face.arrowShown = true;
+        face.arrowColour = {255, 0, 0};
+        glEnable(GL_SCISSOR_TEST);
+        glViewport(0, 0, size, size);
+        glScissor(0, 0, size, size);
+        still.BindForDrawing();
+        DrawClockFaceStill(StillFaceKey::Of(face), lists, size, size);
+        still.CopySamplesTo(batch, 0, 0, size, size);
+        DrawClockFaceMoving(face, lists, nullptr, size, size);
+        glDisable(GL_SCISSOR_TEST);
+        std::vector<quint32> pixels(static_cast<std::size_t>(size) * size);
+        batch.ReadBgra(0, 0, size, size, pixels.data(), size);
+        lists.Delete();
+      }
+    }
+  }  // the buffers are freed here, the context still current
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glPopClientAttrib();
+  glPopAttrib();
 }
 
 StripPainter::StripPainter() {

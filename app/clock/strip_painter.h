@@ -65,6 +65,17 @@ void PrepareClockPanel(TKvOpenGLPanel& panel, ClockFaceLists& lists);
 void PaintClockPicture(TKvOpenGLPanel& panel, const ClockFaceLists& lists, const ClockPicture& clock,
                        int clockSize, const LabelColours& colours, QImage& bitmap);
 
+// Runs the OpenGL work of a strip's first picture once, on a made-up clock
+// with every part shown but the difference text, whose font needs the
+// application object (its still part copied under it, the moving parts
+// drawn, the batch resolved and read back), in buffers of its own that it
+// frees, and leaves the context's state as it found it.
+// The driver compiles then what a painter's first picture on this context
+// needs: with Mesa's software rasteriser, a large part of the strip
+// program's start.
+// For a context made ahead (MakeOffscreenContextAhead), on its worker thread.
+void PrepareStripContext(GlContext& context);
+
 class StripPainter {
  public:
   StripPainter();

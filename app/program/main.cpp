@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/clock/strip_painter.h"
 #include "app/program/explore_attachment.h"
 #include "app/settings/data_folder.h"
 #include "app/strip/single_instance.h"
 #include "app/strip/tmainwindow.h"
 #include "app/strip/unix_signals.h"
 #include "ui/dialogs/program_icon.h"
+#include "ui/gl/gl_context.h"
 
 namespace {
 
@@ -36,6 +38,10 @@ int main(int argc, char** argv) {
   // strip's small pictures the hand-over costs more processor time than it
   // saves (three times as much with 16 clocks). Hardware drivers ignore it.
   if (qEnvironmentVariableIsEmpty("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "0");
+  // Loading the OpenGL driver and compiling what the strip's first picture
+  // needs take longer than the start of the window system; on a worker
+  // thread they overlap it (where a context needs no window system).
+  auto stripContext = horavel::MakeOffscreenContextAhead(horavel::PrepareStripContext);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Horavel");
   QApplication::setApplicationVersion(HORAVEL_VERSION);
@@ -50,6 +56,7 @@ int main(int argc, char** argv) {
   if (role == horavel::SingleInstance::Role::Second) return 0;
 
   horavel::TMainWindow window(dataFolder);
+  window.UseStripContextMadeAhead(std::move(stripContext));
   horavel::CreateExploreWindow(window);
   QObject::connect(&window, &horavel::TMainWindow::Closed, &app, &QApplication::quit, Qt::QueuedConnection);
   QObject::connect(&instance, &horavel::SingleInstance::RestoreRequested, &window,

@@ -182,6 +182,10 @@ void TMainWindow::ReloadZoneinfo() {
   for (int i = 0; i < ClockCount; ++i) Clocks[i]->SkyYear = kSkyRecomputeAll;
 }
 
+void TMainWindow::UseStripContextMadeAhead(std::future<std::unique_ptr<GlContext>> context) {
+  painter_.Panel().UseContextMadeAhead(std::move(context));
+}
+
 void TMainWindow::FormShow() {
   if (!FirstShow) return;
   const bool firstRun = ClockCount == 0;

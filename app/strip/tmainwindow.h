@@ -36,6 +36,7 @@ class QTimer;
 namespace horavel {
 
 class ExploreView;
+class GlContext;
 class SharedEarthTexture;
 class TKvStdDlg;
 class TKvViewFromDlg;
@@ -56,6 +57,10 @@ class TMainWindow : public QWidget {
   // and makes the clocks; the window is shown by Start.
   explicit TMainWindow(const std::filesystem::path& dataFolder, QWidget* owner = nullptr);
   ~TMainWindow() override;
+
+  // The strip painter's OpenGL context, when one was made ahead as the
+  // program started (MakeOffscreenContextAhead with PrepareStripContext).
+  void UseStripContextMadeAhead(std::future<std::unique_ptr<GlContext>> context);
 
   // First show: the strip, the tray icon and the timers.
   void FormShow();

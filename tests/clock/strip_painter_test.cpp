@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 
 #include "tests/support/gui_application.h"
+#include "ui/gl/gl_context.h"
 
 namespace horavel {
 namespace {
@@ -139,6 +141,37 @@ TEST(StripPainter, AKindTakingMoreCellsGetsThemDrawn) {
   ExpectSameAsAlone(painter, oneKind(2), layout, colours);
   // Five more: the kind's cells reach into the batch's second row.
   ExpectSameAsAlone(painter, oneKind(7), layout, colours);
+}
+
+// The strip program's painter takes a context made and prepared on a worker
+// thread (EGL without a display) while every other panel makes its own
+// (through the window system under X): the same pixels, the preparation
+// leaves no state behind, and the two kinds of context take turns on one
+// thread.
+TEST(StripPainter, AContextMadeAheadPaintsTheSamePixels) {
+  test::GuiApplication();
+  std::unique_ptr<GlContext> made = MakeOffscreenContextAhead(PrepareStripContext).get();
+  ASSERT_NE(made, nullptr) << "no context without a display here";
+  std::promise<std::unique_ptr<GlContext>> handOver;
+  handOver.set_value(std::move(made));
+  StripPainter ahead, own;
+  ahead.Panel().UseContextMadeAhead(handOver.get_future());
+  const LabelColours colours{qRgb(48, 140, 198), qRgb(255, 255, 255)};
+  struct Case {
+    int count, clockSize;
+    qreal ratio;
+  } cases[] = {{6, 100, 1.0}, {4, 134, 2.0}, {9, 75, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " clocks of " << c.clockSize << " at ratio " << c.ratio);
+    const std::vector<ClockPicture> clocks = VariedClocks(c.count);
+    const StripLayout layout{c.clockSize, true, c.ratio};
+    const QImage first = ahead.Paint(clocks, layout, colours);
+    ASSERT_FALSE(first.isNull()) << ahead.Panel().ErrorText.toStdString();
+    const QImage second = own.Paint(clocks, layout, colours);
+    ASSERT_FALSE(second.isNull()) << own.Panel().ErrorText.toStdString();
+    const Difference d = Compare(first, second);
+    EXPECT_EQ(d.largest, 0) << "at " << d.at.x() << ", " << d.at.y();
+  }
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 // Off-screen contexts with no display at all: EGL on Mesa's surfaceless
 // platform. The context is made current without a surface; the panel draws
 // into its own framebuffer objects.
+//
+// One thread has one current context across the window-system interfaces:
+// an EGL context is not made current over a GLX one (the dispatch library
+// refuses), nor the other way round, so each side lets go of the other's
+// first.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <QOpenGLContext>
 #include <cstdio>
 
 #include "ui/gl/gl_context.h"
@@ -18,31 +24,34 @@ std::string EglErrorText(const char* what) {
   return std::string(what) + " failed (EGL error " + code + ")";
 }
 
-// The surfaceless display, initialised once per process and kept.
+// The surfaceless display, initialised once per process (by whichever thread
+// asks first) and kept.
 EGLDisplay SurfacelessDisplay(std::string& error) {
-  static EGLDisplay display = EGL_NO_DISPLAY;
-  static std::string failure;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
+  struct Result {
+    EGLDisplay display = EGL_NO_DISPLAY;
+    std::string failure;
+  };
+  static const Result result = [] {
+    Result r;
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (getPlatformDisplay == nullptr) {
-      failure = "EGL without platform displays";
-    } else {
-      EGLDisplay candidate = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-      EGLint major = 0, minor = 0;
-      if (candidate == EGL_NO_DISPLAY) {
-        failure = EglErrorText("surfaceless EGL display");
-      } else if (!eglInitialize(candidate, &major, &minor)) {
-        failure = EglErrorText("eglInitialize");
-      } else {
-        display = candidate;
-      }
+      r.failure = "EGL without platform displays";
+      return r;
     }
-  }
-  error = failure;
-  return display;
+    EGLDisplay candidate = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLint major = 0, minor = 0;
+    if (candidate == EGL_NO_DISPLAY) {
+      r.failure = EglErrorText("surfaceless EGL display");
+    } else if (!eglInitialize(candidate, &major, &minor)) {
+      r.failure = EglErrorText("eglInitialize");
+    } else {
+      r.display = candidate;
+    }
+    return r;
+  }();
+  error = result.failure;
+  return result.display;
 }
 
 class EglGlContext final : public GlContext {
@@ -54,6 +63,13 @@ class EglGlContext final : public GlContext {
   }
 
   bool MakeCurrent() override {
+    if (QOpenGLContext* other = QOpenGLContext::currentContext()) other->doneCurrent();
+    return MakeCurrentHere();
+  }
+  // MakeCurrent on a thread where Qt has no context: no call into Qt, which
+  // would adopt a thread of its own that started before the application
+  // object as its main thread.
+  bool MakeCurrentHere() {
     return eglBindAPI(EGL_OPENGL_API) && eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
   }
   bool IsCurrent() const override { return eglGetCurrentContext() == context_; }
@@ -101,6 +117,23 @@ std::unique_ptr<GlContext> CreateEglSurfacelessContext(const GlContextRequest& r
   auto result = std::make_unique<EglGlContext>(display, context);
   result->shareRoot_ = share != nullptr ? share->shareRoot_ : context;
   return result;
+}
+
+void ReleaseCurrentEglContext() {
+  if (eglQueryAPI() == EGL_OPENGL_API && eglGetCurrentContext() != EGL_NO_CONTEXT) {
+    eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+}
+
+std::future<std::unique_ptr<GlContext>> MakeOffscreenContextAhead(std::function<void(GlContext&)> prepare) {
+  return std::async(std::launch::async, [prepare = std::move(prepare)]() -> std::unique_ptr<GlContext> {
+    std::string error;
+    std::unique_ptr<GlContext> context = CreateEglSurfacelessContext(GlContextRequest{}, error);
+    if (context == nullptr || !static_cast<EglGlContext&>(*context).MakeCurrentHere()) return nullptr;
+    if (prepare) prepare(*context);
+    context->DoneCurrent();
+    return context;
+  });
 }
 
 }  // namespace horavel

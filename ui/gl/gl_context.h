@@ -4,6 +4,8 @@
 // with no display at all, EGL on Mesa's surfaceless platform.
 #pragma once
 
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -43,6 +45,16 @@ struct GlContextRequest {
 // A context for off-screen drawing (its surface is a placeholder; drawing goes
 // to framebuffer objects). Tries Qt first, then EGL without a display.
 std::unique_ptr<GlContext> CreateOffscreenContext(const GlContextRequest& request, std::string& error);
+
+// Makes an off-screen context on a worker thread and runs prepare there with
+// the context current (prepare leaves the context's state as it found it);
+// the context comes back current nowhere, to be made current on any one
+// thread. It needs no window system, so the worker may run before and while
+// the application object starts (prepare then calls nothing of Qt): loading
+// the OpenGL driver and compiling what a first picture needs overlap the
+// start of the window system. EGL on Mesa's surfaceless platform; where that
+// is missing the result is nothing and the panel makes its own context.
+std::future<std::unique_ptr<GlContext>> MakeOffscreenContextAhead(std::function<void(GlContext&)> prepare);
 
 // A context for drawing into a window. The window's format must have been set
 // from the same request before the window was created.

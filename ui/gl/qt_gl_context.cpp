@@ -9,6 +9,9 @@
 namespace horavel {
 
 std::unique_ptr<GlContext> CreateEglSurfacelessContext(const GlContextRequest& request, std::string& error);
+// Lets go of this thread's current EGL context, if any: a GLX context is not
+// made current over it.
+void ReleaseCurrentEglContext();
 
 namespace {
 
@@ -27,6 +30,8 @@ class QtGlContext final : public GlContext {
         context_.setShareContext(const_cast<QOpenGLContext*>(&other->context_));
       }
     }
+    // Qt makes a new context current for a moment to read its format.
+    ReleaseCurrentEglContext();
     if (!context_.create()) {
       error = "no OpenGL context on this display";
       return false;
@@ -34,7 +39,10 @@ class QtGlContext final : public GlContext {
     return true;
   }
 
-  bool MakeCurrent() override { return context_.makeCurrent(Surface()); }
+  bool MakeCurrent() override {
+    ReleaseCurrentEglContext();
+    return context_.makeCurrent(Surface());
+  }
   bool IsCurrent() const override {
     return QOpenGLContext::currentContext() == &context_ && context_.surface() == Surface();
   }

@@ -228,6 +228,10 @@ void TKvOpenGLPanel::WindowSurfaceDestroyed() {
   creationTried_ = false;
 }
 
+void TKvOpenGLPanel::UseContextMadeAhead(std::future<std::unique_ptr<GlContext>> context) {
+  if (window_ == nullptr) contextMadeAhead_ = std::move(context);
+}
+
 bool TKvOpenGLPanel::CreateGLContext() {
   return CreateContextSharing(nullptr);
 }
@@ -238,8 +242,12 @@ bool TKvOpenGLPanel::CreateContextSharing(const GlContext* share) {
       RequestFor(pfdFlags_, colorBits_, depthBits_, window_ != nullptr && multiSample_ ? 4 : 0);
   request.shareWith = share;
   std::string error;
-  std::unique_ptr<GlContext> context = window_ != nullptr ? CreateWindowContext(*window_, request, error)
-                                                          : CreateOffscreenContext(request, error);
+  std::unique_ptr<GlContext> context;
+  if (window_ == nullptr && share == nullptr && contextMadeAhead_.valid()) context = contextMadeAhead_.get();
+  if (context == nullptr) {
+    context = window_ != nullptr ? CreateWindowContext(*window_, request, error)
+                                 : CreateOffscreenContext(request, error);
+  }
   if (context == nullptr) {
     ReportError(QStringLiteral("wglRenderingContext:") + QString::fromStdString(error));
     return false;

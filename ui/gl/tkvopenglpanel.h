@@ -30,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string_view>
 
@@ -53,6 +54,8 @@ class PanelWindow;
 class TKvOpenGLPanel {
  public:
   enum class Mode { OffScreen, OnScreen };
+  // The depth buffer a panel asks for until told otherwise: deep.
+  static constexpr std::uint8_t kDefaultDepthBits = 32;
 
   using NotifyEvent = std::function<void(TKvOpenGLPanel* sender)>;
   using MouseEvent = std::function<void(TKvOpenGLPanel* sender, QMouseEvent* event)>;
@@ -161,6 +164,11 @@ class TKvOpenGLPanel {
   bool HandleAllocated() const { return context_ != nullptr; }
   // Frees fonts, buffers and the context; the next HandleNeeded starts anew.
   void DestroyHandle();
+
+  // Off-screen only: the next context the panel needs is this one, made
+  // ahead (MakeOffscreenContextAhead), instead of one made then; it is waited
+  // for when needed. When it gives nothing the panel makes its own.
+  void UseContextMadeAhead(std::future<std::unique_ptr<GlContext>> context);
 
   bool CreateGLContext();
   void DestroyGLContext();
@@ -276,7 +284,7 @@ class TKvOpenGLPanel {
   const Mode mode_;
   TPFDPixelTypes pixelType_ = f_PFD_TYPE_RGBA;
   TPFDFlags pfdFlags_ = kDefaultPFDFlags;
-  std::uint8_t colorBits_ = 32, depthBits_ = 32, accBits_ = 0;
+  std::uint8_t colorBits_ = 32, depthBits_ = kDefaultDepthBits, accBits_ = 0;
   bool multiSample_ = false;
   QFont font2DType_;
   QFont font3DType_ = LogicalFont("Arial", -9);
@@ -295,6 +303,7 @@ class TKvOpenGLPanel {
   QPointer<QWidget> container_;
 
   std::unique_ptr<GlContext> context_;
+  std::future<std::unique_ptr<GlContext>> contextMadeAhead_;
   bool creationTried_ = false;
   bool doubleBuffered_ = false;
   int samples_ = 0;
