@@ -57,7 +57,6 @@ int main(int argc, char** argv) {
 
   horavel::TMainWindow window(dataFolder);
   window.UseStripContextMadeAhead(std::move(stripContext));
-  horavel::CreateExploreWindow(window);
   QObject::connect(&window, &horavel::TMainWindow::Closed, &app, &QApplication::quit, Qt::QueuedConnection);
   QObject::connect(&instance, &horavel::SingleInstance::RestoreRequested, &window,
                    &horavel::TMainWindow::RestoreStrip);
@@ -81,6 +80,10 @@ int main(int argc, char** argv) {
   std::atexit(SaveSettingsAtExit);
 
   window.FormShow();
+  // Nothing of the Explore window is needed for the strip's first picture: it
+  // is made once the strip shows (the strip's commands do without it until
+  // then).
+  if (!window.HasShutDown()) horavel::CreateExploreWindow(window);
   // A signal during the first show (in its location dialog) has ended the
   // program already.
   const int status = window.HasShutDown() ? 0 : app.exec();
