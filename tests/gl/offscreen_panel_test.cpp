@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,54 @@ int PartlyCoveredPixels(bool multiSample, int* samples) {
     }
   }
   return partly;
+}
+
+// The resolve by a shader of our own against the driver's: many overlapping
+// triangles of random colours and opacities, so that most pixels along their
+// edges average four different samples.
+TEST_F(OffscreenPanel, TheShaderResolveGivesTheDriversPixels) {
+  TKvOpenGLPanel panel(Mode::OffScreen);
+  ASSERT_TRUE(panel.MakeOpenGLPanelCurrent());
+  OffscreenFramebuffer buffer;
+  std::string error;
+  ASSERT_TRUE(buffer.Load(panel.ProcLoader(), error)) << error;
+  ASSERT_TRUE(buffer.Create(150, 90, 4, 24, error)) << error;
+  ASSERT_TRUE(buffer.ResolvesWithShader()) << "no multisampled textures or GLSL 1.50 here";
+  glViewport(0, 0, 150, 90);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, 150, 0, 90, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glClearColor(0.1f, 0.2f, 0.3f, 0.4f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> x(0, 150), y(0, 90), near(-9, 9);
+  glBegin(GL_TRIANGLES);
+  for (int i = 0; i < 1500; ++i) {
+    glColor4ub(random() % 256, random() % 256, random() % 256, random() % 256);
+    const float cx = x(random), cy = y(random);
+    for (int corner = 0; corner < 3; ++corner) glVertex2f(cx + near(random), cy + near(random));
+  }
+  glEnd();
+  struct Rect {
+    int x, y, width, height;
+  } rects[] = {{0, 0, 150, 90}, {17, 9, 100, 61}};
+  for (const Rect& r : rects) {
+    SCOPED_TRACE(testing::Message() << r.width << " x " << r.height << " at " << r.x << ", " << r.y);
+    std::vector<quint32> byShader(static_cast<std::size_t>(r.width) * r.height), byBlit(byShader.size());
+    buffer.PreferBlitForResolving(false);
+    buffer.ReadBgra(r.x, r.y, r.width, r.height, byShader.data(), r.width);
+    buffer.PreferBlitForResolving(true);
+    buffer.ReadBgra(r.x, r.y, r.width, r.height, byBlit.data(), r.width);
+    const auto differs = std::mismatch(byShader.begin(), byShader.end(), byBlit.begin());
+    EXPECT_TRUE(differs.first == byShader.end())
+        << "pixel " << differs.first - byShader.begin() << std::hex << ": " << *differs.first
+        << " instead of " << *differs.second;
+    std::vector<quint32> distinct(byBlit);
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_GT(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 1000);
+  }
 }
 
 TEST_F(OffscreenPanel, MultisamplingSmoothsEdgesWithoutIt) {

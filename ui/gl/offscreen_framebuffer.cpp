@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstdio>
+
 namespace horavel {
 
 struct OffscreenFramebuffer::Functions {
@@ -17,6 +19,22 @@ struct OffscreenFramebuffer::Functions {
   PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
   PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC RenderbufferStorageMultisample = nullptr;
   PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
+  // The resolve by a shader: multisampled textures and GLSL 1.50.
+  PFNGLTEXIMAGE2DMULTISAMPLEPROC TexImage2DMultisample = nullptr;
+  PFNGLFRAMEBUFFERTEXTURE2DPROC FramebufferTexture2D = nullptr;
+  PFNGLACTIVETEXTUREPROC ActiveTexture = nullptr;
+  PFNGLCREATESHADERPROC CreateShader = nullptr;
+  PFNGLSHADERSOURCEPROC ShaderSource = nullptr;
+  PFNGLCOMPILESHADERPROC CompileShader = nullptr;
+  PFNGLGETSHADERIVPROC GetShaderiv = nullptr;
+  PFNGLDELETESHADERPROC DeleteShader = nullptr;
+  PFNGLCREATEPROGRAMPROC CreateProgram = nullptr;
+  PFNGLATTACHSHADERPROC AttachShader = nullptr;
+  PFNGLLINKPROGRAMPROC LinkProgram = nullptr;
+  PFNGLGETPROGRAMIVPROC GetProgramiv = nullptr;
+  PFNGLUSEPROGRAMPROC UseProgram = nullptr;
+  PFNGLDELETEPROGRAMPROC DeleteProgram = nullptr;
+  bool shaderResolve = false;
 };
 
 namespace {
@@ -30,6 +48,14 @@ bool LoadProc(const GlProcLoader& loader, Proc& proc, const char* core, const ch
     if (proc != nullptr) return true;
   }
   return false;
+}
+
+// Whether the context's GLSL reaches 1.50, which reads the samples of a
+// multisampled texture.
+bool HasGlsl150() {
+  const auto* text = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
+  int major = 0, minor = 0;
+  return text != nullptr && std::sscanf(text, "%d.%d", &major, &minor) == 2 && major * 100 + minor >= 150;
 }
 
 std::string StatusText(GLenum status) {
@@ -80,6 +106,26 @@ bool OffscreenFramebuffer::Load(const GlProcLoader& loader, std::string& error) 
     glGetIntegerv(GL_MAX_SAMPLES, &samples);
     if (glGetError() == GL_NO_ERROR) maxSamples_ = samples;
   }
+  // The driver's resolve may be a shader of its own that it compiles anew in
+  // every process (Mesa's software rasteriser: a sixth of the strip
+  // program's start), where a program of ours is compiled once and then
+  // found in the driver's shader cache.
+  f->shaderResolve =
+      maxSamples_ > 0 && HasGlsl150() &&
+      LoadProc(loader, f->TexImage2DMultisample, "glTexImage2DMultisample", "glTexImage2DMultisampleARB") &&
+      LoadProc(loader, f->FramebufferTexture2D, "glFramebufferTexture2D", "glFramebufferTexture2DEXT") &&
+      LoadProc(loader, f->ActiveTexture, "glActiveTexture", "glActiveTextureARB") &&
+      LoadProc(loader, f->CreateShader, "glCreateShader", "glCreateShaderObjectARB") &&
+      LoadProc(loader, f->ShaderSource, "glShaderSource", "glShaderSourceARB") &&
+      LoadProc(loader, f->CompileShader, "glCompileShader", "glCompileShaderARB") &&
+      LoadProc(loader, f->GetShaderiv, "glGetShaderiv", "glGetShaderiv") &&
+      LoadProc(loader, f->DeleteShader, "glDeleteShader", "glDeleteShader") &&
+      LoadProc(loader, f->CreateProgram, "glCreateProgram", "glCreateProgramObjectARB") &&
+      LoadProc(loader, f->AttachShader, "glAttachShader", "glAttachObjectARB") &&
+      LoadProc(loader, f->LinkProgram, "glLinkProgram", "glLinkProgramARB") &&
+      LoadProc(loader, f->GetProgramiv, "glGetProgramiv", "glGetProgramiv") &&
+      LoadProc(loader, f->UseProgram, "glUseProgram", "glUseProgramObjectARB") &&
+      LoadProc(loader, f->DeleteProgram, "glDeleteProgram", "glDeleteProgram");
   return true;
 }
 
@@ -108,10 +154,19 @@ bool OffscreenFramebuffer::Create(int width, int height, int samples, int depthB
 
   f.GenFramebuffers(1, &drawFramebuffer_);
   f.BindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
-  f.GenRenderbuffers(1, &colorBuffer_);
-  f.BindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
-  storage(GL_RGBA8, samples);
-  f.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+  if (samples > 0 && f.shaderResolve) {
+    glGenTextures(1, &colorTexture_);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, colorTexture_);
+    // Fixed sample places, as the depth renderbuffer's.
+    f.TexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, width, height, GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    f.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, colorTexture_, 0);
+  } else {
+    f.GenRenderbuffers(1, &colorBuffer_);
+    f.BindRenderbuffer(GL_RENDERBUFFER, colorBuffer_);
+    storage(GL_RGBA8, samples);
+    f.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
+  }
   if (depthBits > 0) {
     f.GenRenderbuffers(1, &depthBuffer_);
     f.BindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
@@ -153,12 +208,16 @@ void OffscreenFramebuffer::Destroy() {
     for (unsigned* renderbuffer : {&colorBuffer_, &depthBuffer_, &resolveColorBuffer_}) {
       if (*renderbuffer != 0) f.DeleteRenderbuffers(1, renderbuffer);
     }
+    if (colorTexture_ != 0) glDeleteTextures(1, &colorTexture_);
+    if (resolveProgram_ != 0) f.DeleteProgram(resolveProgram_);
   }
   Abandon();
 }
 
 void OffscreenFramebuffer::Abandon() {
   drawFramebuffer_ = colorBuffer_ = depthBuffer_ = resolveFramebuffer_ = resolveColorBuffer_ = 0;
+  colorTexture_ = resolveProgram_ = 0;
+  resolveProgramFailed_ = false;
   width_ = height_ = samples_ = 0;
 }
 
@@ -197,15 +256,96 @@ void OffscreenFramebuffer::CopySamplesTo(const OffscreenFramebuffer& target, int
   target.BindForDrawing();
 }
 
+// The program that resolves a multisampled texture of samples samples: each
+// pixel the average of its samples, summed in sample order and scaled, as
+// Mesa's own resolve does (and so its very pixels). 0 when it cannot be made.
+unsigned OffscreenFramebuffer::MakeResolveProgram(const Functions& f, int samples) {
+  std::string fragment =
+      "#version 150 compatibility\n"
+      "uniform sampler2DMS colour;\n"
+      "void main() {\n"
+      "  ivec2 at = ivec2(gl_FragCoord.xy);\n"
+      "  vec4 sum = texelFetch(colour, at, 0);\n";
+  for (int i = 1; i < samples; ++i)
+    fragment += "  sum += texelFetch(colour, at, " + std::to_string(i) + ");\n";
+  fragment += "  gl_FragColor = sum * (1.0 / " + std::to_string(samples) + ".0);\n}\n";
+  const char* vertex =
+      "#version 150 compatibility\n"
+      "void main() { gl_Position = gl_Vertex; }\n";
+  GLuint program = f.CreateProgram();
+  bool ok = program != 0;
+  for (auto [type, source] : {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, vertex},
+                              std::pair<GLenum, const char*>{GL_FRAGMENT_SHADER, fragment.c_str()}}) {
+    if (!ok) break;
+    const GLuint shader = f.CreateShader(type);
+    f.ShaderSource(shader, 1, &source, nullptr);
+    f.CompileShader(shader);
+    GLint compiled = GL_FALSE;
+    f.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == GL_TRUE) f.AttachShader(program, shader);
+    f.DeleteShader(shader);  // freed with the program
+    ok = compiled == GL_TRUE;
+  }
+  GLint linked = GL_FALSE;
+  if (ok) {
+    f.LinkProgram(program);
+    f.GetProgramiv(program, GL_LINK_STATUS, &linked);
+  }
+  if (linked != GL_TRUE) {
+    if (program != 0) f.DeleteProgram(program);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return 0;
+  }
+  return program;
+}
+
+// Draws the rectangle of the resolve buffer with the resolve program; false
+// (nothing drawn) without one.
+bool OffscreenFramebuffer::Resolve(int x, int y, int width, int height) const {
+  if (colorTexture_ == 0 || resolveProgramFailed_) return false;
+  const Functions& f = *functions_;
+  if (resolveProgram_ == 0) {
+    resolveProgram_ = MakeResolveProgram(f, samples_);
+    resolveProgramFailed_ = resolveProgram_ == 0;
+    if (resolveProgramFailed_) return false;
+  }
+  // Every fragment of the rectangle written as the program computes it.
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  f.BindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer_);
+  glViewport(x, y, width, height);
+  for (GLenum test : {GL_SCISSOR_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_ALPHA_TEST, GL_BLEND,
+                      GL_COLOR_LOGIC_OP, GL_CULL_FACE, GL_POLYGON_STIPPLE}) {
+    glDisable(test);
+  }
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  f.ActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, colorTexture_);
+  f.UseProgram(resolveProgram_);
+  glBegin(GL_QUADS);
+  glVertex2f(-1, -1);
+  glVertex2f(1, -1);
+  glVertex2f(1, 1);
+  glVertex2f(-1, 1);
+  glEnd();
+  f.UseProgram(0);
+  glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+  glPopAttrib();
+  return true;
+}
+
 void OffscreenFramebuffer::ReadBgra(int x, int y, int width, int height, void* dst, int rowPixels) const {
   if (drawFramebuffer_ == 0) return;
   const Functions& f = *functions_;
   if (resolveFramebuffer_ != 0) {
-    // A multisampled source resolves only onto the same rectangle.
-    f.BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
-    f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_);
-    f.BlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
+    if (preferBlit_ || !Resolve(x, y, width, height)) {
+      // A multisampled source resolves only onto the same rectangle.
+      f.BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
+      f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_);
+      f.BlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
+                        GL_NEAREST);
+    }
     f.BindFramebuffer(GL_READ_FRAMEBUFFER, resolveFramebuffer_);
   } else {
     f.BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);

@@ -56,6 +56,12 @@ class OffscreenFramebuffer {
   // multisampled) into dst, rowPixels pixels apart, bottom row first; leaves
   // the drawing buffer bound. Precondition: the context is current.
   void ReadBgra(int x, int y, int width, int height, void* dst, int rowPixels) const;
+  // Whether ReadBgra resolves a multisampled drawing with a shader of its own
+  // (each pixel the average of its samples: the driver's own pixels) rather
+  // than with the driver's blit; PreferBlitForResolving(true) makes it take
+  // the blit, to compare the two.
+  bool ResolvesWithShader() const { return colorTexture_ != 0; }
+  void PreferBlitForResolving(bool preferBlit) { preferBlit_ = preferBlit; }
 
  private:
   struct Functions;
@@ -63,6 +69,14 @@ class OffscreenFramebuffer {
   int maxSamples_ = 0;
   unsigned drawFramebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
   unsigned resolveFramebuffer_ = 0, resolveColorBuffer_ = 0;
+  // A multisampled colour buffer that a shader can read: a texture instead
+  // of colorBuffer_, and the program that resolves it (made when first used).
+  unsigned colorTexture_ = 0;
+  mutable unsigned resolveProgram_ = 0;
+  mutable bool resolveProgramFailed_ = false;
+  bool preferBlit_ = false;
+  bool Resolve(int x, int y, int width, int height) const;
+  static unsigned MakeResolveProgram(const Functions& f, int samples);
   int width_ = 0, height_ = 0, samples_ = 0;
 };
 
