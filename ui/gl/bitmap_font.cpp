@@ -24,12 +24,7 @@ QFont DeviceFace(const QFont& font, qreal devicePixelRatio) {
   return face;
 }
 
-// One glyph as glBitmap wants it: rows bottom first, one bit a pixel, most
-// significant bit leftmost, rows padded to whole bytes.
-struct GlyphBitmap {
-  int width = 0, height = 0, originX = 0, originY = 0, advance = 0;
-  std::vector<GLubyte> bits;
-};
+using GlyphBitmap = RasterisedBitmapFont::Glyph;
 
 GlyphBitmap RasteriseGlyph(const QFont& face, const QFontMetrics& metrics, QChar character) {
   GlyphBitmap glyph;
@@ -72,20 +67,35 @@ QFont LogicalFont(const QString& family, int height) {
   return font;
 }
 
-std::unique_ptr<OpenGLFont2D> BuildBitmapFont(const QFont& font, int first, int count,
-                                              qreal devicePixelRatio) {
-  if (count < 1 || first < 0) return nullptr;
+RasterisedBitmapFont RasteriseBitmapFont(const QFont& font, int first, int count, qreal devicePixelRatio) {
+  RasterisedBitmapFont result;
+  if (count < 1 || first < 0) return result;
+  result.First = first;
+  result.DevicePixelRatio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+  result.Face = DeviceFace(font, result.DevicePixelRatio);
+  const QFontMetrics metrics(result.Face);
+  result.Height = metrics.ascent() + metrics.descent();
+  result.Glyphs.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const int code = first + i;
+    result.Glyphs.push_back(RasteriseGlyph(result.Face, metrics, QChar(code <= 0xFFFF ? code : 0xFFFD)));
+  }
+  return result;
+}
+
+std::unique_ptr<OpenGLFont2D> BuildBitmapFont(const RasterisedBitmapFont& glyphs) {
+  const int count = static_cast<int>(glyphs.Glyphs.size());
+  if (count < 1) return nullptr;
   const GLuint base = glGenLists(count);
   if (base == 0) return nullptr;
 
   auto result = std::make_unique<OpenGLFont2D>();
-  result->First = first;
+  result->First = glyphs.First;
   result->Count = count;
   result->ListBase = static_cast<int>(base);
-  result->DevicePixelRatio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
-  result->Face = DeviceFace(font, result->DevicePixelRatio);
-  const QFontMetrics metrics(result->Face);
-  result->Height = metrics.ascent() + metrics.descent();
+  result->DevicePixelRatio = glyphs.DevicePixelRatio;
+  result->Face = glyphs.Face;
+  result->Height = glyphs.Height;
   result->Advances.reserve(static_cast<std::size_t>(count));
 
   // The unpack state is read when a bitmap is compiled, not when it is called.
@@ -96,8 +106,7 @@ std::unique_ptr<OpenGLFont2D> BuildBitmapFont(const QFont& font, int first, int 
   glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
   glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
   for (int i = 0; i < count; ++i) {
-    const int code = first + i;
-    const GlyphBitmap glyph = RasteriseGlyph(result->Face, metrics, QChar(code <= 0xFFFF ? code : 0xFFFD));
+    const GlyphBitmap& glyph = glyphs.Glyphs[static_cast<std::size_t>(i)];
     result->Advances.push_back(glyph.advance);
     glNewList(base + i, GL_COMPILE);
     glBitmap(glyph.width, glyph.height, static_cast<GLfloat>(glyph.originX),
@@ -107,6 +116,11 @@ std::unique_ptr<OpenGLFont2D> BuildBitmapFont(const QFont& font, int first, int 
   }
   glPopClientAttrib();
   return result;
+}
+
+std::unique_ptr<OpenGLFont2D> BuildBitmapFont(const QFont& font, int first, int count,
+                                              qreal devicePixelRatio) {
+  return BuildBitmapFont(RasteriseBitmapFont(font, first, count, devicePixelRatio));
 }
 
 void DeleteBitmapFontLists(const OpenGLFont2D& font) {

@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QSize>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -32,8 +33,28 @@ struct OpenGLFont2D {
 // families fall back to the system's sans-serif face.
 QFont LogicalFont(const QString& family, int height);
 
-// Builds the display lists of codes first .. first + count - 1 in the current
-// context. None when count < 1 or no lists can be reserved.
+// The glyphs of codes first .. first + count - 1 as Qt rasterises them, made
+// without OpenGL: while a context is still being made elsewhere, the
+// rasterising (and the start of the font system) need not wait for it.
+struct RasterisedBitmapFont {
+  // One glyph as glBitmap wants it: rows bottom first, one bit a pixel, most
+  // significant bit leftmost, rows padded to whole bytes.
+  struct Glyph {
+    int width = 0, height = 0, originX = 0, originY = 0, advance = 0;
+    std::vector<std::uint8_t> bits;
+  };
+  int First = 0;
+  qreal DevicePixelRatio = 1.0;
+  QFont Face;  // the device-sized face
+  int Height = 0;
+  std::vector<Glyph> Glyphs;  // index code - First
+};
+RasterisedBitmapFont RasteriseBitmapFont(const QFont& font, int first, int count, qreal devicePixelRatio);
+
+// Builds the display lists of the glyphs in the current context. None
+// without glyphs or when no lists can be reserved.
+std::unique_ptr<OpenGLFont2D> BuildBitmapFont(const RasterisedBitmapFont& glyphs);
+// Both steps at once: codes first .. first + count - 1 (none when count < 1).
 std::unique_ptr<OpenGLFont2D> BuildBitmapFont(const QFont& font, int first, int count,
                                               qreal devicePixelRatio);
 

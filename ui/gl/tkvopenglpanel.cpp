@@ -214,12 +214,18 @@ void TKvOpenGLPanel::DestroyHandle() {
 
 void TKvOpenGLPanel::WindowSurfaceCreated() {
   creationTried_ = true;
+  // The font's glyphs need no context: rasterised first, while a context
+  // made ahead may still be on its way.
+  RasterisedBitmapFont glyphs;
+  if (Font2D_Enabled) {
+    glyphs = RasteriseBitmapFont(font2DType_, Font2D_FirstGylph, Font2D_NumGylph, DevicePixelRatio());
+  }
   if (!CreateGLContext()) {
     ReportError("Open GL Context Create Failed");
     return;
   }
   if (Font3D_Enabled) Create3DFont();
-  if (Font2D_Enabled) Create2DFont();
+  if (Font2D_Enabled) Build2DFont(glyphs);
   if (OnInit) OnInit(this);
 }
 
@@ -425,9 +431,15 @@ QImage TKvOpenGLPanel::GrabFramebuffer() {
 // ---- Bitmap fonts.
 
 void TKvOpenGLPanel::Create2DFont() {
+  if (context_ == nullptr) return;
+  Build2DFont(RasteriseBitmapFont(font2DType_, Font2D_FirstGylph, Font2D_NumGylph, DevicePixelRatio()));
+}
+
+void TKvOpenGLPanel::Build2DFont(const RasterisedBitmapFont& glyphs) {
   if (context_ == nullptr || !MakeOpenGLPanelCurrent()) return;
   if (font2D_ != nullptr) DeleteBitmapFontLists(*font2D_);
-  font2D_ = Create2DFont(font2DType_, Font2D_FirstGylph, Font2D_NumGylph);
+  font2D_ = BuildBitmapFont(glyphs);
+  if (font2D_ != nullptr) measureFont_ = std::make_shared<const OpenGLFont2D>(*font2D_);
 }
 
 std::unique_ptr<OpenGLFont2D> TKvOpenGLPanel::Create2DFont(const QFont& font, int first, int count) {

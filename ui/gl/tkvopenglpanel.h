@@ -280,6 +280,7 @@ class TKvOpenGLPanel {
   void ReportError(const QString& text);
   void WindowSurfaceCreated();
   void WindowSurfaceDestroyed();
+  void Build2DFont(const RasterisedBitmapFont& glyphs);
 
   const Mode mode_;
   TPFDPixelTypes pixelType_ = f_PFD_TYPE_RGBA;
