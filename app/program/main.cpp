@@ -4,6 +4,7 @@
 #include <QSessionManager>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "app/clock/strip_painter.h"
 #include "app/program/explore_attachment.h"
@@ -26,9 +27,31 @@ void SaveSettingsAtExit() {
   if (g_window && !g_window->HasShutDown()) g_window->SaveSettings();
 }
 
+// --version and --help are answered before anything starts (no display
+// needed); every other argument is Qt's.
+bool AnsweredOption(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--version") {
+      std::printf("horavel %s\n", HORAVEL_VERSION);
+      return true;
+    }
+    if (argument == "--help" || argument == "-h") {
+      std::printf(
+          "Usage: horavel [--version] [--help] [Qt options]\n"
+          "A desktop world clock: a strip of analogue clocks, one per place.\n"
+          "The clocks and settings come from the data folder's tz.ini; see horavel(1)\n"
+          "and horavel-cli(1).\n");
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnsweredOption(argc, argv)) return 0;
   // The strip places itself and stays on top, which Wayland does not allow
   // clients to do: run through XWayland unless the user chose a platform.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {

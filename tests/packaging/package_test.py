@@ -154,6 +154,10 @@ class DebianPackages(unittest.TestCase):
     def test_one_version_everywhere(self):
         version = run([CLI, "--version"]).stdout.split()[-1]
         self.assertEqual(self.unpacked("--version").stdout.strip(), "horavel-cli " + version)
+        # The program answers without a display.
+        program = run([os.path.join(self.root, "usr/bin/horavel"), "--version"],
+                      env=dict(os.environ, DISPLAY="", APPDATA=self.home))
+        self.assertEqual(program.stdout.strip(), "horavel " + version)
         self.assertEqual(self.field(self.program, "Version"), version)
         self.assertEqual(self.field(self.data, "Version"), version)
         with open(os.path.join(self.root, "usr/share/metainfo/horavel.metainfo.xml"), encoding="utf-8") as f:
