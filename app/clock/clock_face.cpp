@@ -4,6 +4,9 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <vector>
+
+#include "app/clock/moon_disc.h"
 
 #include "ui/gl/bitmap_font.h"
 
@@ -111,14 +114,47 @@ void AtDepth(const ClockFaceLists& lists, ClockFaceLists::Item item, float z) {
   glPopMatrix();
 }
 
-// A Sun or Moon disc on a track of the band; fraction 0 is the rising end.
-void BandDisc(const ClockFaceLists& lists, double fraction, bool clockwise, float track) {
+// The disc's radius (as the list kDisc draws it).
+constexpr double kDiscRadius = 0.9;
+
+// Moves onto a track of the band at fraction (0 the rising end): the disc's
+// own frame, whose +x runs along the band (the way the disc travels with the
+// counterclockwise band, against it with the clockwise one).
+void OnTrack(double fraction, bool clockwise, float track) {
   double angle = fraction * 180.0 + 90.0;
   if (clockwise) angle = -angle;
-  glPushMatrix();
   glRotated(angle, 0, 0, 1);
   glTranslatef(0, -track, 0);
+}
+
+// A Sun or Moon disc on a track of the band.
+void BandDisc(const ClockFaceLists& lists, double fraction, bool clockwise, float track) {
+  glPushMatrix();
+  OnTrack(fraction, clockwise, track);
   lists.Call(ClockFaceLists::kDisc);
+  glPopMatrix();
+}
+
+// The Moon with its phase: the disc in the dark part's grey, then the lit
+// part over it at the same depth. The lit limb faces the Sun: ahead along the
+// band (its setting end) while the Moon waxes, behind (its rising end) while
+// it wanes.
+void PhasedMoonDisc(const ClockFaceLists& lists, const ClockFaceState& state, bool clockwise, float track) {
+  glPushMatrix();
+  OnTrack(state.moonFraction, clockwise, track);
+  glColor3ub(90, 90, 98);
+  lists.Call(ClockFaceLists::kDisc);
+  // Eight steps along the half circle: the disc's own sixteen corners.
+  const int travel = clockwise ? -1 : 1;
+  const std::vector<DiscPoint> lit =
+      LitMoonStrip(state.moonIlluminated, state.moonWaxing ? travel : -travel, kDiscRadius, 8);
+  if (!lit.empty()) {
+    glColor3ub(128, 128, 128);
+    glNormal3f(0, 0, 1);  // as the disc's, so that the light falls alike
+    glBegin(GL_TRIANGLE_STRIP);
+    for (const DiscPoint& point : lit) glVertex2d(point.x, point.y);
+    glEnd();
+  }
   glPopMatrix();
 }
 
@@ -187,8 +223,13 @@ void DrawDiscs(const ClockFaceState& state, const ClockFaceLists& lists) {
     BandDisc(lists, state.sunFraction, clockwise, state.outerSun ? 5.3f : 3.2f);
   }
   if (state.moonFraction >= 0) {
-    glColor3ub(128, 128, 128);
-    BandDisc(lists, state.moonFraction, clockwise, state.outerSun ? 3.2f : 5.3f);
+    const float track = state.outerSun ? 3.2f : 5.3f;
+    if (state.moonIlluminated >= 0) {
+      PhasedMoonDisc(lists, state, clockwise, track);
+    } else {
+      glColor3ub(128, 128, 128);
+      BandDisc(lists, state.moonFraction, clockwise, track);
+    }
   }
   glPopMatrix();
 }

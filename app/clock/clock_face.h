@@ -24,6 +24,10 @@ struct ClockFaceState {
   int skybandMode = kSkybandHidden;  // one of SkybandModes
   double sunFraction = -1.0;         // 0 at rising .. 1 at setting; below 0: not up
   double moonFraction = -1.0;
+  // The Moon's lit fraction (0 new .. 1 full) and whether it waxes; below 0:
+  // a plain disc, without its phase.
+  double moonIlluminated = -1.0;
+  bool moonWaxing = true;
   bool outerSun = false;  // the Sun on the outer track (the Moon then inside)
   std::uint8_t opacity = 255;
   bool arrowShown = false;

@@ -1,6 +1,8 @@
 #include "app/clock/paint_clock.h"
 
 #include "app/settings/settings_keys.h"
+#include "engine/astro/moon_elp.h"
+#include "engine/astro/moon_phase.h"
 #include "engine/time/duration.h"
 #include "engine/time/kvangle.h"
 #include "engine/time/kvstd.h"
@@ -45,6 +47,18 @@ double BodyFraction(KvTime now, bool riseFound, bool up, bool setFound, KvTime r
   return to > from ? (now - from) / (to - from) : 0.0;
 }
 
+void SetSharedSky(ClockPaintSettings& paint, KvTime shown, bool showPhase) {
+  paint.moonSouthOfEcliptic = false;
+  paint.moonIlluminated = -1.0;
+  if (paint.skybandMode == kSkybandHidden) return;
+  paint.moonSouthOfEcliptic = MoonSouthOfEcliptic(shown);
+  if (!showPhase) return;
+  if (const auto phase = MoonPhaseAt(shown)) {
+    paint.moonIlluminated = phase->illuminated;
+    paint.moonWaxing = phase->Waxing();
+  }
+}
+
 ClockFaceState DescribeClockFace(const TClock& clock, const ClockPaintSettings& settings) {
   ClockFaceState face;
   const KvTime now = clock.NowRec.Ut;
@@ -60,6 +74,8 @@ ClockFaceState DescribeClockFace(const TClock& clock, const ClockPaintSettings& 
                                        clock.MoonRiseRec[i].Ut, clock.MoonTransitRec[i].Ut,
                                        clock.MoonSetRec[i].Ut, kMoonHalfWindow);
     }
+    face.moonIlluminated = settings.moonIlluminated;
+    face.moonWaxing = settings.moonWaxing;
     const bool clockwise = settings.skybandMode == kSkybandClockwise;
     face.outerSun = clockwise == settings.moonSouthOfEcliptic;
   }

@@ -24,6 +24,10 @@ struct ClockPaintSettings {
   // The Moon's side of the ecliptic at the tick's instant (MoonSouthOfEcliptic):
   // with the band's direction it decides which track the Sun takes.
   bool moonSouthOfEcliptic = false;
+  // The Moon's phase at the tick's instant (MoonPhaseAt) when the faces show
+  // it; a lit fraction below 0: plain discs.
+  double moonIlluminated = -1.0;
+  bool moonWaxing = true;
   const TClock* home = nullptr;
   const TClock* selected = nullptr;
   bool stripHasFocus = false;  // the selected clock's label is highlighted
@@ -42,6 +46,11 @@ bool BlinkFlag(KvTime shown, bool nowShown);
 // once in twice that span, centred on its transit.
 double BodyFraction(KvTime now, bool riseFound, bool up, bool setFound, KvTime rise, KvTime transit,
                     KvTime set, double halfWindow);
+
+// What every face of a tick at shown shares, computed once: the Moon's side
+// of the ecliptic (with a sky band) and its phase (with the band and
+// showPhase).
+void SetSharedSky(ClockPaintSettings& paint, KvTime shown, bool showPhase);
 
 // What the clock's face shows at its NowRec.
 ClockFaceState DescribeClockFace(const TClock& clock, const ClockPaintSettings& settings);

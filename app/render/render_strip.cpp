@@ -48,7 +48,7 @@ bool RenderStripToPng(const StripRenderRequest& request, const std::filesystem::
   // The picture of the present: the arrow blinks with the seconds.
   paint.blink = BlinkFlag(at, true);
   paint.skybandMode = request.skyband;
-  paint.moonSouthOfEcliptic = request.skyband != kSkybandHidden && MoonSouthOfEcliptic(at);
+  SetSharedSky(paint, at, request.moonPhase);
   const auto clockAt = [&](int index) {
     return index >= 0 && index < static_cast<int>(clocks.size()) ? clocks[index].get() : nullptr;
   };

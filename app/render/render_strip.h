@@ -23,6 +23,7 @@ struct StripRenderRequest {
   int skyband = kSkybandClockwise;  // one of SkybandModes
   std::uint8_t opacity = kOpaque;
   bool horizontal = true;
+  bool moonPhase = true;  // the Moon's disc shows its phase
   KvTime at;  // the shown instant, Universal Time (truncated to the second, as the strip does)
 };
 

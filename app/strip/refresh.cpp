@@ -139,7 +139,7 @@ void TMainWindow::ComposeStrip(KvTime shown, bool blink) {
   paint.blink = blink;
   paint.skybandMode = SkybandMode;
   // Once for all clocks: they all show the same instant.
-  paint.moonSouthOfEcliptic = SkybandMode != kSkybandHidden && MoonSouthOfEcliptic(shown);
+  SetSharedSky(paint, shown, MoonPhase);
   paint.home = HomeClock;
   paint.selected = SelectedClock;
   paint.stripHasFocus = isActiveWindow();

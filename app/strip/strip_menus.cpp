@@ -59,12 +59,15 @@ void TMainWindow::CreateMenus() {
   HideSkyband = Item(sky, "HideSkyband", "Hide");
   CWMotion1 = Item(sky, "CWMotion1", "Clockwise Motion", "Sun Rises on Left");
   CCWMotion1 = Item(sky, "CCWMotion1", "Counterclockwise Motion", "Sun Rises on Right");
+  sky->addSeparator();
+  MoonPhase1 = Item(sky, "MoonPhase1", "Moon Phase", "The Moon Shows Its Lit Part");
 
   QMenu* size = m->addMenu("Clock Size");
   size->setObjectName("LargeClocks1");
   Small = Item(size, "Small", "Small");
   Medium1 = Item(size, "Medium1", "Medium");
   Large1 = Item(size, "Large1", "Large");
+  ExtraLarge1 = Item(size, "ExtraLarge1", "Extra Large");
 
   QMenu* opacity = m->addMenu("Transparency");
   opacity->setObjectName("OPacity1");
@@ -93,7 +96,7 @@ void TMainWindow::CreateMenus() {
   for (const auto& choices : {std::initializer_list<QAction*>{SortByTime1, SortWesttoEast1, PivotWesttoEast1,
                                                               SortAlphabetical1, SortManual1},
                               {HideSkyband, CWMotion1, CCWMotion1},
-                              {Small, Medium1, Large1},
+                              {Small, Medium1, Large1, ExtraLarge1},
                               {Opaque, O75, O50, O25, Transparent}}) {
     auto* group = new QActionGroup(m);
     for (QAction* action : choices) group->addAction(action);
@@ -116,6 +119,8 @@ void TMainWindow::CreateMenus() {
   connect(Small, &QAction::triggered, this, &TMainWindow::SmallClick);
   connect(Medium1, &QAction::triggered, this, &TMainWindow::Medium1Click);
   connect(Large1, &QAction::triggered, this, &TMainWindow::Large1Click);
+  connect(ExtraLarge1, &QAction::triggered, this, &TMainWindow::ExtraLarge1Click);
+  connect(MoonPhase1, &QAction::triggered, this, &TMainWindow::MoonPhase1Click);
   connect(Opaque, &QAction::triggered, this, &TMainWindow::OpaqueClick);
   connect(O75, &QAction::triggered, this, &TMainWindow::O75Click);
   connect(O50, &QAction::triggered, this, &TMainWindow::O50Click);
@@ -185,6 +190,8 @@ void TMainWindow::PopupMenu1Popup() {
   Small->setChecked(ClockSize == kClockSmall);
   Medium1->setChecked(ClockSize == kClockMedium);
   Large1->setChecked(ClockSize == kClockLarge);
+  ExtraLarge1->setChecked(ClockSize == kClockExtraLarge);
+  MoonPhase1->setChecked(MoonPhase);
   Transparent->setChecked(Opacity == kTransparent);
   O25->setChecked(Opacity == kOpacity25);
   O50->setChecked(Opacity == kOpacity50);
@@ -240,6 +247,10 @@ void TMainWindow::CWMotion1Click() {
 void TMainWindow::CCWMotion1Click() {
   SetSkybandMode(kSkybandCounterclockwise);
 }
+void TMainWindow::MoonPhase1Click() {
+  MoonPhase = !MoonPhase;
+  RefreshClocks();
+}
 
 void TMainWindow::SmallClick() {
   SetClockSize(kClockSmall);
@@ -251,6 +262,10 @@ void TMainWindow::Medium1Click() {
 }
 void TMainWindow::Large1Click() {
   SetClockSize(kClockLarge);
+  RefreshClocks();
+}
+void TMainWindow::ExtraLarge1Click() {
+  SetClockSize(kClockExtraLarge);
   RefreshClocks();
 }
 

@@ -130,6 +130,7 @@ void TMainWindow::LoadSettings() {
   SortMode = settings_.sort;
   SetClockSize(settings_.drawSize);
   SkybandMode = settings_.skyband;
+  MoonPhase = settings_.moonPhase;
   Opacity = settings_.opacity;
   StayOnTop = settings_.stayOnTop;
   AutoStart = settings_.autoStart;
@@ -153,6 +154,7 @@ bool TMainWindow::SaveSettings() {
   s.horizontal = Horizontal;
   s.drawSize = ClockSize;
   s.skyband = SkybandMode;
+  s.moonPhase = MoonPhase;
   s.sort = SortMode;
   s.opacity = Opacity;
   s.stayOnTop = StayOnTop;

@@ -124,9 +124,11 @@ class TMainWindow : public QWidget {
   void HideSkybandClick();
   void CWMotion1Click();
   void CCWMotion1Click();
+  void MoonPhase1Click();
   void SmallClick();
   void Medium1Click();
   void Large1Click();
+  void ExtraLarge1Click();
   void OpaqueClick();
   void O75Click();
   void O50Click();
@@ -173,6 +175,7 @@ class TMainWindow : public QWidget {
   int ClockSize = kClockMedium;
   std::uint8_t Opacity = kOpaque;
   bool StayOnTop = true;
+  bool MoonPhase = true;  // the Moon's disc shows its phase
   bool AutoStart = false;
   bool UpdateTz = false;
   bool ExploreShown = false;
@@ -198,9 +201,11 @@ class TMainWindow : public QWidget {
   QAction* HideSkyband;
   QAction* CWMotion1;
   QAction* CCWMotion1;
+  QAction* MoonPhase1;
   QAction* Small;
   QAction* Medium1;
   QAction* Large1;
+  QAction* ExtraLarge1;
   QAction* Opaque;
   QAction* O75;
   QAction* O50;

@@ -1,8 +1,8 @@
 """The strip's faces stay as they were painted when the pictures in
 fixtures/ were made: three clocks (London with a change arrow five days
 ahead, Sydney with one twelve days ahead, Tokyo) at 2025-03-25 06:30 UT, at
-every size of that time and in both directions of the sky band, rendered
-again and compared pixel by pixel. A faster painter may differ from them by
+every size of that time and in both directions of the sky band, with none
+of the faces' extras, rendered again and compared pixel by pixel. A faster painter may differ from them by
 one step of one colour channel at most.
 
 To make the pictures anew (only for a change meant to alter the faces):
@@ -43,7 +43,8 @@ class StripFixtures(unittest.TestCase):
                 with self.subTest(name):
                     out = os.path.join(self.folder, name)
                     arguments = [CLI, "--data-folder", self.folder, "render", "--out", out, "--tz-dir", release,
-                                 "--at", "2025-03-25T06:30:00Z", "--size", str(size), "--skyband", str(band)]
+                                 "--at", "2025-03-25T06:30:00Z", "--size", str(size), "--skyband", str(band),
+                                 "--moon-phase", "0"]
                     for clock in CLOCKS:
                         arguments += ["--clock", clock]
                     done = subprocess.run(arguments, capture_output=True, text=True, timeout=120)
