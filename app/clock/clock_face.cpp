@@ -138,23 +138,27 @@ void BandDisc(const ClockFaceLists& lists, double fraction, bool clockwise, floa
 // The Moon with its phase: the disc in the dark part's grey, then the lit
 // part over it at the same depth. The lit limb faces the Sun: ahead along the
 // band (its setting end) while the Moon waxes, behind (its rising end) while
-// it wanes.
+// it wanes. Unlit by the scene's light, whose highlight near the top of the
+// band would wash the two greys into one; the lit part is the paler grey of
+// the Moon's face, the dark part one that shows on the day's and the
+// night's band alike.
 void PhasedMoonDisc(const ClockFaceLists& lists, const ClockFaceState& state, bool clockwise, float track) {
   glPushMatrix();
+  glDisable(GL_LIGHTING);
   OnTrack(state.moonFraction, clockwise, track);
-  glColor3ub(90, 90, 98);
+  glColor3ub(76, 76, 86);
   lists.Call(ClockFaceLists::kDisc);
-  // Eight steps along the half circle: the disc's own sixteen corners.
   const int travel = clockwise ? -1 : 1;
+  // Eight steps along the half circle: the disc's own sixteen corners.
   const std::vector<DiscPoint> lit =
       LitMoonStrip(state.moonIlluminated, state.moonWaxing ? travel : -travel, kDiscRadius, 8);
   if (!lit.empty()) {
-    glColor3ub(128, 128, 128);
-    glNormal3f(0, 0, 1);  // as the disc's, so that the light falls alike
+    glColor3ub(214, 214, 204);
     glBegin(GL_TRIANGLE_STRIP);
     for (const DiscPoint& point : lit) glVertex2d(point.x, point.y);
     glEnd();
   }
+  glEnable(GL_LIGHTING);
   glPopMatrix();
 }
 

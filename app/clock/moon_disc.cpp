@@ -19,8 +19,12 @@ std::vector<DiscPoint> LitMoonStrip(double illuminated, int side, double radius,
     const double theta = std::numbers::pi * (static_cast<double>(i) / segments - 0.5);
     const double across = radius * std::cos(theta);
     const double y = radius * std::sin(theta);
-    strip.push_back({terminator * across, y});
-    strip.push_back({s * across, y});
+    // The point on the left first, so that every triangle of the strip turns
+    // counterclockwise: seen from the front whichever side is lit (faces
+    // drawn with the back faces culled would lose the other side's).
+    const DiscPoint inner{terminator * across, y}, limb{s * across, y};
+    strip.push_back(s > 0 ? inner : limb);
+    strip.push_back(s > 0 ? limb : inner);
   }
   return strip;
 }

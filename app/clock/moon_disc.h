@@ -12,9 +12,10 @@ struct DiscPoint {
   double x, y;
 };
 
-// The strip's points, pairs of (terminator, limb) from one end of the lit
-// side's half circle to the other: drawn as GL_TRIANGLE_STRIP they fill the
-// lit part. side: +1 lit toward +x, -1 toward -x. segments: steps along the
+// The strip's points, pairs of a terminator and a limb point (the left one
+// first) from the bottom of the lit side's half circle to its top: drawn as
+// GL_TRIANGLE_STRIP they fill the lit part, every triangle counterclockwise
+// (a front face). side: +1 lit toward +x, -1 toward -x. segments: steps along the
 // half circle. Empty for a lit fraction of 0 or less.
 std::vector<DiscPoint> LitMoonStrip(double illuminated, int side, double radius, int segments);
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/clock/face_probe.h"
 #include "tests/support/gui_application.h"
 
@@ -132,6 +134,65 @@ TEST_F(ClockFace, SunAndMoonTravelAlongTheirTracks) {
     EXPECT_TRUE(IsMoonColour(DialColour(swapped, c.x, c.y, 36.1)))
         << std::hex << DialColour(swapped, c.x, c.y, 36.1);
     EXPECT_TRUE(IsSunColour(DialColour(swapped, c.x * inner, c.y * inner, 36.1)));
+  }
+}
+
+// The Moon's phase at Extra Large: how much of the disc is lit, and where.
+// A pixel's share of light is where it lies between the same pixel of an
+// all-dark and an all-lit disc; the disc is where those two differ.
+TEST_F(ClockFace, TheMoonShowsItsPhaseFacingTheSunAlongTheBand) {
+  struct Case {
+    int mode;
+    double illuminated;
+    bool waxing;
+    int litSide;  // on the screen: -1 left, 1 right, 0 all round
+    const char* what;
+  } cases[] = {
+      {2, 0.5, true, -1, "first quarter, counterclockwise: lit toward the setting end (left)"},
+      {1, 0.5, true, 1, "first quarter, clockwise: lit toward the setting end (right)"},
+      {2, 0.5, false, 1, "last quarter, counterclockwise: lit toward the rising end (right)"},
+      {1, 0.5, false, -1, "last quarter, clockwise: lit toward the rising end (left)"},
+      {1, 1.0, true, 0, "full Moon"},
+      {2, 0.2, true, -1, "waxing crescent"},
+      {1, 0.8, false, -1, "waning gibbous"},
+  };
+  constexpr int kSize = kClockExtraLarge;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClockFaceState state;
+    state.secondsOfDay = 6.5 * 3600 + 30;  // the hands away from the top of the band
+    state.skybandMode = c.mode;
+    state.moonFraction = 0.5;  // at the top of the band
+    state.moonWaxing = c.waxing;
+    state.moonIlluminated = 0.0;
+    // Copies: the panel may draw the next picture into the same pixels.
+    const QImage dark = Smooth().Draw(state, kSize).copy();
+    state.moonIlluminated = 1.0;
+    const QImage lit = Smooth().Draw(state, kSize).copy();
+    state.moonIlluminated = c.illuminated;
+    const QImage phase = Smooth().Draw(state, kSize);
+    double disc = 0, light = 0, litX = 0, discX = 0;
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        const int from = qGreen(dark.pixel(x, y)), to = qGreen(lit.pixel(x, y));
+        if (to - from < 8) continue;  // not the disc (or only its faint edge)
+        const double share = std::clamp((qGreen(phase.pixel(x, y)) - from) / double(to - from), 0.0, 1.0);
+        disc += 1;
+        light += share;
+        discX += x;
+        litX += share * x;
+      }
+    }
+    ASSERT_GT(disc, 50);  // the disc is some 12 pixels across
+    // Within a tenth at the quarters and full; a crescent's edge pixels weigh
+    // more on a disc some 12 pixels across.
+    EXPECT_NEAR(light / disc, c.illuminated, std::max(0.1 * c.illuminated, 0.03));
+    const double shift = litX / light - discX / disc;  // the lit part's centre from the disc's
+    if (c.litSide == 0) {
+      EXPECT_NEAR(shift, 0.0, 0.5);
+    } else {
+      EXPECT_GT(shift * c.litSide, 1.0) << shift;
+    }
   }
 }
 

@@ -18,12 +18,17 @@ TEST(MoonDisc, LitAreaAndSide) {
       SCOPED_TRACE(testing::Message() << "k " << k << " side " << side);
       const std::vector<DiscPoint> strip = LitMoonStrip(k, side, kRadius, 64);
       EXPECT_NEAR(StripArea(strip) / disc, k, 0.002);
-      // The limb is on the side asked for; a crescent's terminator too.
-      double limb = 0.0;
-      for (std::size_t i = 1; i < strip.size(); i += 2) limb += strip[i].x;
-      EXPECT_GT(limb * side, 0.0);
-      if (k < 0.5) {
-        for (std::size_t i = 0; i < strip.size(); i += 2) EXPECT_GE(strip[i].x * side, -1e-12);
+      // The lit part lies on the side asked for.
+      double middle = 0.0;
+      for (const DiscPoint& point : strip) middle += point.x;
+      if (k < 1.0) {
+        EXPECT_GT(middle * side, 0.0);
+      }
+      // Every triangle is a front face (counterclockwise), or empty.
+      for (std::size_t i = 2; i < strip.size(); ++i) {
+        const DiscPoint &a = strip[i - 2], &b = strip[i - 1], &c = strip[i];
+        const double turn = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+        EXPECT_GE(i % 2 == 0 ? turn : -turn, -1e-12) << i;
       }
     }
   }
