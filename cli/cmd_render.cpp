@@ -24,7 +24,7 @@ struct RenderOptions {
   std::string settingsFile;
   std::string at;
   std::vector<std::string> clocks;  // "NAME|ZONE|LAT|LNG"
-  std::optional<int> size, skyband, opacity, horizontal, home, selected, moonPhase;
+  std::optional<int> size, skyband, opacity, horizontal, home, selected, moonPhase, homeMark;
 };
 
 // The values an option takes, as its help shows them: "75|100|134|200".
@@ -67,6 +67,7 @@ void Render(const Globals& globals, const RenderOptions& options) {
   request.opacity = static_cast<std::uint8_t>(options.opacity.value_or(settings.opacity));
   request.horizontal = options.horizontal ? *options.horizontal != 0 : settings.horizontal;
   request.moonPhase = options.moonPhase ? *options.moonPhase != 0 : settings.moonPhase;
+  request.homeMark = options.homeMark ? *options.homeMark != 0 : settings.homeMark;
   request.home = CheckedIndex(options.home, request.clocks.size(), "--home", std::max(settings.home, 0));
   request.selected = CheckedIndex(options.selected, request.clocks.size(), "--selected", -1);
   request.at = at;
@@ -120,6 +121,9 @@ void RegisterRender(CLI::App& app, Globals& globals) {
       ->check(CLI::IsMember({1, 0}))
       ->option_text("1|0");
   render->add_option("--moon-phase", options->moonPhase, "1: the Moon's disc shows its phase, 0: a plain disc")
+      ->check(CLI::IsMember({1, 0}))
+      ->option_text("1|0");
+  render->add_option("--home-mark", options->homeMark, "1: the home clock's label is marked, 0: not")
       ->check(CLI::IsMember({1, 0}))
       ->option_text("1|0");
   render->add_option("--home", options->home, "The home clock (index in strip order, from 0)")

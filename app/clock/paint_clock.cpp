@@ -115,6 +115,7 @@ ClockPicture DescribeClockPicture(TClock& clock, const ClockPaintSettings& setti
   ClockPicture picture;
   picture.face = DescribeClockFace(clock, settings);
   picture.label = ClockLabelText(clock);
+  if (settings.homeMark && &clock == settings.home) picture.label = QChar(kHomeMark) + QStringLiteral(" ") + picture.label;
   picture.highlighted = settings.stripHasFocus && settings.selected == &clock;
   picture.labelCache = &clock.Label;
   return picture;

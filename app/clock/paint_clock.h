@@ -29,6 +29,7 @@ struct ClockPaintSettings {
   double moonIlluminated = -1.0;
   bool moonWaxing = true;
   const TClock* home = nullptr;
+  bool homeMark = false;  // the home clock's label starts with kHomeMark
   const TClock* selected = nullptr;
   bool stripHasFocus = false;  // the selected clock's label is highlighted
   LabelColours colours;        // the system palette's highlight colours
@@ -54,6 +55,9 @@ void SetSharedSky(ClockPaintSettings& paint, KvTime shown, bool showPhase);
 
 // What the clock's face shows at its NowRec.
 ClockFaceState DescribeClockFace(const TClock& clock, const ClockPaintSettings& settings);
+
+// The mark before the home clock's name: a house (U+2302).
+inline constexpr char16_t kHomeMark = u'\u2302';
 
 // The label: the name, or for an unnamed clock its latitude and longitude in
 // whole degrees with hemisphere letters, two blanks apart ("52°N  0°E").

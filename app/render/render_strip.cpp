@@ -53,6 +53,7 @@ bool RenderStripToPng(const StripRenderRequest& request, const std::filesystem::
     return index >= 0 && index < static_cast<int>(clocks.size()) ? clocks[index].get() : nullptr;
   };
   paint.home = clockAt(request.home);
+  paint.homeMark = request.homeMark;
   paint.selected = clockAt(request.selected);
   paint.stripHasFocus = paint.selected != nullptr;
   paint.colours = LabelColours::FromPalette(QGuiApplication::palette());

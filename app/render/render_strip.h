@@ -24,6 +24,7 @@ struct StripRenderRequest {
   std::uint8_t opacity = kOpaque;
   bool horizontal = true;
   bool moonPhase = true;  // the Moon's disc shows its phase
+  bool homeMark = true;   // the home clock's label is marked
   KvTime at;  // the shown instant, Universal Time (truncated to the second, as the strip does)
 };
 

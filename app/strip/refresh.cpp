@@ -141,6 +141,7 @@ void TMainWindow::ComposeStrip(KvTime shown, bool blink) {
   // Once for all clocks: they all show the same instant.
   SetSharedSky(paint, shown, MoonPhase);
   paint.home = HomeClock;
+  paint.homeMark = HomeMark;
   paint.selected = SelectedClock;
   paint.stripHasFocus = isActiveWindow();
   paint.colours = LabelColours::FromPalette(palette());

@@ -42,6 +42,7 @@ void TMainWindow::CreateMenus() {
   RemoveLocation1 = Item(m, "RemoveLocation1", "Remove Clock Location", nullptr, false);
   m->addSeparator();
   Home1 = Item(m, "Home1", "Home", "Sets This As Your Home Location");
+  HomeMark1 = Item(m, "HomeMark1", "Mark Home", "A House Before the Home Clock's Name");
   Horizontal1 = Item(m, "Horizontal1", "Horizontal Layout");
 
   QMenu* sort = m->addMenu("Sort Clocks");
@@ -121,6 +122,7 @@ void TMainWindow::CreateMenus() {
   connect(Large1, &QAction::triggered, this, &TMainWindow::Large1Click);
   connect(ExtraLarge1, &QAction::triggered, this, &TMainWindow::ExtraLarge1Click);
   connect(MoonPhase1, &QAction::triggered, this, &TMainWindow::MoonPhase1Click);
+  connect(HomeMark1, &QAction::triggered, this, &TMainWindow::HomeMark1Click);
   connect(Opaque, &QAction::triggered, this, &TMainWindow::OpaqueClick);
   connect(O75, &QAction::triggered, this, &TMainWindow::O75Click);
   connect(O50, &QAction::triggered, this, &TMainWindow::O50Click);
@@ -192,6 +194,7 @@ void TMainWindow::PopupMenu1Popup() {
   Large1->setChecked(ClockSize == kClockLarge);
   ExtraLarge1->setChecked(ClockSize == kClockExtraLarge);
   MoonPhase1->setChecked(MoonPhase);
+  HomeMark1->setChecked(HomeMark);
   Transparent->setChecked(Opacity == kTransparent);
   O25->setChecked(Opacity == kOpacity25);
   O50->setChecked(Opacity == kOpacity50);
@@ -249,6 +252,10 @@ void TMainWindow::CCWMotion1Click() {
 }
 void TMainWindow::MoonPhase1Click() {
   MoonPhase = !MoonPhase;
+  RefreshClocks();
+}
+void TMainWindow::HomeMark1Click() {
+  HomeMark = !HomeMark;
   RefreshClocks();
 }
 

@@ -131,6 +131,7 @@ void TMainWindow::LoadSettings() {
   SetClockSize(settings_.drawSize);
   SkybandMode = settings_.skyband;
   MoonPhase = settings_.moonPhase;
+  HomeMark = settings_.homeMark;
   Opacity = settings_.opacity;
   StayOnTop = settings_.stayOnTop;
   AutoStart = settings_.autoStart;
@@ -155,6 +156,7 @@ bool TMainWindow::SaveSettings() {
   s.drawSize = ClockSize;
   s.skyband = SkybandMode;
   s.moonPhase = MoonPhase;
+  s.homeMark = HomeMark;
   s.sort = SortMode;
   s.opacity = Opacity;
   s.stayOnTop = StayOnTop;

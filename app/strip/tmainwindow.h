@@ -125,6 +125,7 @@ class TMainWindow : public QWidget {
   void CWMotion1Click();
   void CCWMotion1Click();
   void MoonPhase1Click();
+  void HomeMark1Click();
   void SmallClick();
   void Medium1Click();
   void Large1Click();
@@ -176,6 +177,7 @@ class TMainWindow : public QWidget {
   std::uint8_t Opacity = kOpaque;
   bool StayOnTop = true;
   bool MoonPhase = true;  // the Moon's disc shows its phase
+  bool HomeMark = true;   // the home clock's label is marked
   bool AutoStart = false;
   bool UpdateTz = false;
   bool ExploreShown = false;
@@ -202,6 +204,7 @@ class TMainWindow : public QWidget {
   QAction* CWMotion1;
   QAction* CCWMotion1;
   QAction* MoonPhase1;
+  QAction* HomeMark1;
   QAction* Small;
   QAction* Medium1;
   QAction* Large1;

@@ -205,6 +205,33 @@ TEST_F(PaintClockTest, DifferenceToHomeShowsOnlyWhenThereIsOneAndRoomForIt) {
   EXPECT_EQ(DescribeClockFace(*london, settings).differenceText, "-4h 30m ");
 }
 
+TEST_F(PaintClockTest, OnlyTheHomeClocksLabelIsMarkedAndOnlyWhenAsked) {
+  const KvTime at = Ut("2025-01-15T12:00:00Z");
+  auto london = Clock("London", "Europe/London", 51.5, -0.13, at);
+  auto tokyo = Clock("Tokyo", "Asia/Tokyo", 35.68, 139.69, at);
+  ClockPaintSettings settings;
+  settings.home = london.get();
+  settings.homeMark = true;
+  EXPECT_EQ(DescribeClockPicture(*london, settings).label, QString::fromUtf16(u"\u2302 London"));
+  EXPECT_EQ(DescribeClockPicture(*tokyo, settings).label, "Tokyo");
+  settings.homeMark = false;
+  EXPECT_EQ(DescribeClockPicture(*london, settings).label, "London");
+  // The mark is drawn: the home label's ink reaches further left.
+  settings.homeMark = true;
+  const QImage marked = PaintClock(*london, settings).copy();
+  settings.homeMark = false;
+  const QImage plain = PaintClock(*london, settings).copy();
+  const auto leftmostInk = [](const QImage& bitmap) {
+    for (int x = 0; x < bitmap.width(); ++x) {
+      for (int y = bitmap.height() - LabelBandHeight(100); y < bitmap.height(); ++y) {
+        if (qAlpha(bitmap.pixel(x, y)) == 255) return x;
+      }
+    }
+    return bitmap.width();
+  };
+  EXPECT_LT(leftmostInk(marked) + 4, leftmostInk(plain));
+}
+
 TEST_F(PaintClockTest, AnUnnamedClockIsLabelledWithItsCoordinates) {
   auto clock = Clock("", "Europe/London", 51.5, -0.1, Ut("2024-06-21T12:00:00Z"));
   // Whole degrees: 51.5° rounds up; -0.1° is 0°, which takes the positive letter.

@@ -44,7 +44,7 @@ class StripFixtures(unittest.TestCase):
                     out = os.path.join(self.folder, name)
                     arguments = [CLI, "--data-folder", self.folder, "render", "--out", out, "--tz-dir", release,
                                  "--at", "2025-03-25T06:30:00Z", "--size", str(size), "--skyband", str(band),
-                                 "--moon-phase", "0"]
+                                 "--moon-phase", "0", "--home-mark", "0"]
                     for clock in CLOCKS:
                         arguments += ["--clock", clock]
                     done = subprocess.run(arguments, capture_output=True, text=True, timeout=120)
