@@ -3,7 +3,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "app/clock/moon_disc.h"
@@ -331,6 +333,96 @@ void DrawClockFaceMoving(const ClockFaceState& state, const ClockFaceLists& list
   SetUpScene(width, height);
   if (state.skybandMode != kSkybandHidden) DrawDiscs(state, lists);
   DrawAfterRim(state, lists, font, width, height);
+}
+
+void PixelBox::Add(const PixelBox& other) {
+  if (other.Empty()) return;
+  if (Empty()) {
+    *this = other;
+    return;
+  }
+  x0 = std::min(x0, other.x0);
+  y0 = std::min(y0, other.y0);
+  x1 = std::max(x1, other.x1);
+  y1 = std::max(y1, other.y1);
+}
+
+namespace {
+
+// Where the scene of SetUpScene puts points of one depth: gluPerspective's
+// projection of a square picture (45 degrees high) after the dial's move two
+// units up, then the viewport's map to pixels. At one depth the map is a
+// scaling, so the box of projected corners holds the projected shape.
+struct DepthProjection {
+  double scale, centre;  // pixels per unit at this depth; the picture's centre in pixels
+  DepthProjection(double z, int size) {
+    const double f = 1.0 / std::tan(22.5 * std::numbers::pi / 180.0);
+    scale = f / -z * size / 2.0;
+    centre = size / 2.0;
+  }
+  // The box of a rectangle of the dial's plane, widened by a pixel.
+  PixelBox Box(double xMin, double yMin, double xMax, double yMax) const {
+    return {static_cast<int>(std::floor(centre + xMin * scale)) - 1,
+            static_cast<int>(std::floor(centre + (yMin + 2) * scale)) - 1,
+            static_cast<int>(std::ceil(centre + xMax * scale)) + 1,
+            static_cast<int>(std::ceil(centre + (yMax + 2) * scale)) + 1};
+  }
+};
+
+// The box of a hand as Hand() draws it: a wedge of radius `radius` whose tip
+// lies length units from the centre, spanning GLU angles first .. first + sweep
+// around its tip; in the hand's own frame (pointing down) it lies within
+// |x| <= radius * sin(widest angle), -length <= y <= radius - length.
+PixelBox HandBox(double angle, double z, double length, double radius, double first, double sweep, int size) {
+  const double degree = std::numbers::pi / 180.0;
+  const double widest = std::max(std::abs(first), std::abs(first + sweep)) * degree;
+  const double half = radius * std::sin(widest);
+  const double turn = (-std::fmod(angle, 360.0) - 180.0) * degree;
+  const double c = std::cos(turn), s = std::sin(turn);
+  double xMin = 1e9, yMin = 1e9, xMax = -1e9, yMax = -1e9;
+  for (double x : {-half, half}) {
+    for (double y : {-length, radius - length}) {
+      const double rx = c * x - s * y, ry = s * x + c * y;
+      xMin = std::min(xMin, rx);
+      xMax = std::max(xMax, rx);
+      yMin = std::min(yMin, ry);
+      yMax = std::max(yMax, ry);
+    }
+  }
+  return DepthProjection(z, size).Box(xMin, yMin, xMax, yMax);
+}
+
+// The box of a disc of BandDisc or PhasedMoonDisc, at the band's depth.
+PixelBox DiscBox(double fraction, bool clockwise, double track, int size) {
+  double angle = fraction * 180.0 + 90.0;
+  if (clockwise) angle = -angle;
+  const double turn = angle * std::numbers::pi / 180.0;
+  const double x = track * std::sin(turn), y = -track * std::cos(turn);
+  return DepthProjection(-36.1, size).Box(x - kDiscRadius, y - kDiscRadius, x + kDiscRadius, y + kDiscRadius);
+}
+
+}  // namespace
+
+// The lengths, radii, angles and depths are those of Compile, DrawHands and
+// DrawDiscs.
+PixelBox MovingPartsBox(const ClockFaceState& state, int size) {
+  const double secs = state.secondsOfDay;
+  PixelBox box = HandBox(secs / 43200.0 * 360.0, -35.8, 8, 8, -8, 16, size);
+  box.Add(HandBox(secs / 3600.0 * 360.0, -35.7, 11, 11, -4, 7.5, size));
+  box.Add(HandBox(secs / 60.0 * 360.0, -35.6, 11, 11, -2, 5, size));
+  if (state.skybandMode != kSkybandHidden) {
+    const bool clockwise = state.skybandMode == kSkybandClockwise;
+    if (state.sunFraction >= 0) box.Add(DiscBox(state.sunFraction, clockwise, state.outerSun ? 5.3 : 3.2, size));
+    if (state.moonFraction >= 0) box.Add(DiscBox(state.moonFraction, clockwise, state.outerSun ? 3.2 : 5.3, size));
+  }
+  // The change arrow stays where it is, but Mesa's software rasteriser draws
+  // the pixels of a line cut by the scissor otherwise than those of the
+  // whole line: the box takes it whole (the lines of DrawArrow).
+  if (state.arrowShown) {
+    const double side = state.arrowSide;
+    box.Add(DepthProjection(-35.9, size).Box(std::min(5 * side, 8 * side), 6, std::max(5 * side, 8 * side), 8));
+  }
+  return box;
 }
 
 }  // namespace horavel

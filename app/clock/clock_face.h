@@ -98,4 +98,21 @@ void DrawClockFaceStill(const StillFaceKey& key, const ClockFaceLists& lists, in
 void DrawClockFaceMoving(const ClockFaceState& state, const ClockFaceLists& lists, const OpenGLFont2D* font,
                          int width, int height);
 
+// A rectangle of a picture's pixels, OpenGL's way: x and y count from the
+// lower left corner, x1 and y1 are past the last column and row.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Empty() const { return x1 <= x0 || y1 <= y0; }
+  void Add(const PixelBox& other);
+  bool operator==(const PixelBox&) const = default;
+};
+
+// The pixels of a size x size picture of state that the parts which move from
+// tick to tick (the three hands and the Sun and Moon discs) may touch, with a
+// pixel to spare on every side for the samples at their edges, and the change
+// arrow when shown, whose lines must not be cut; not clipped to the picture.
+// Redrawing a picture's moving parts within the box of their old
+// places and that of their new ones gives every pixel a whole redraw would.
+PixelBox MovingPartsBox(const ClockFaceState& state, int size);
+
 }  // namespace horavel

@@ -43,17 +43,18 @@ namespace {
 // so that the multisampled buffers stay small whatever the number of clocks.
 constexpr int kBatchPixels = 512;
 
-// A view of a square of a larger 32-bit image, sharing its pixels.
-QImage SquareView(QImage& image, QPoint origin, int size) {
+// A view of a rectangle of a larger 32-bit image, sharing its pixels, with
+// straight alpha.
+QImage SquareView(QImage& image, QPoint origin, int width, int height) {
   uchar* first = image.bits() + origin.y() * image.bytesPerLine() + origin.x() * 4;
-  return QImage(first, size, size, image.bytesPerLine(), QImage::Format_ARGB32);
+  return QImage(first, width, height, image.bytesPerLine(), QImage::Format_ARGB32);
 }
 
-// Copies a square of OpenGL's bottom-first rows into top-first rows.
-void CopyFlipped(const quint32* source, int sourceRowPixels, QImage& target, int size) {
-  for (int row = 0; row < size; ++row) {
-    std::memcpy(target.scanLine(row), source + static_cast<std::size_t>(size - 1 - row) * sourceRowPixels,
-                static_cast<std::size_t>(size) * 4);
+// Copies a rectangle of OpenGL's bottom-first rows into top-first rows.
+void CopyFlipped(const quint32* source, int sourceRowPixels, QImage& target, int width, int height) {
+  for (int row = 0; row < height; ++row) {
+    std::memcpy(target.scanLine(row), source + static_cast<std::size_t>(height - 1 - row) * sourceRowPixels,
+                static_cast<std::size_t>(width) * 4);
   }
 }
 
@@ -75,7 +76,7 @@ void PaintClockPicture(TKvOpenGLPanel& panel, const ClockFaceLists& lists, const
   glFinish();
   std::vector<quint32> pixels(static_cast<std::size_t>(size) * size);
   panel.ReadPixels(0, 0, size, size, pixels.data(), size);
-  CopyFlipped(pixels.data(), size, bitmap, size);
+  CopyFlipped(pixels.data(), size, bitmap, size, size);
   ClockLabel ownLabel;
   ClockLabel& label = clock.labelCache != nullptr ? *clock.labelCache : ownLabel;
   label.Apply(bitmap, clock.label, clockSize, clock.highlighted, colours);
@@ -216,22 +217,47 @@ const OffscreenFramebuffer* StripPainter::KindGrid(const StillFaceKey& key, int 
   return kind->framebuffer.get();
 }
 
+namespace {
+
+// Whether a clock's picture differs from the one shown only in the places of
+// its moving parts.
+bool OnlyMovingPartsDiffer(const ClockFaceState& shown, const ClockFaceState& now) {
+  // A Sun that rises or sets changes the kind of still part; a Moon that
+  // does, or whose phase changes, only leaves, enters or changes within the
+  // box of the moving parts.
+  return now.skybandMode == shown.skybandMode && now.outerSun == shown.outerSun &&
+         now.opacity == shown.opacity && now.arrowShown == shown.arrowShown &&
+         now.arrowSide == shown.arrowSide && now.arrowColour == shown.arrowColour &&
+         now.differenceText == shown.differenceText && StillFaceKey::Of(now) == StillFaceKey::Of(shown);
+}
+
+}  // namespace
+
 const QImage& StripPainter::Paint(std::span<const ClockPicture> clocks, const StripLayout& layout,
                                   const LabelColours& colours) {
   const int count = static_cast<int>(clocks.size());
   const int size = layout.DeviceClockSize();
   const QSize stripSize = layout.DeviceSize(std::max(count, 0));
-  if (strip_.size() != stripSize) {
-    strip_ = QImage(stripSize, QImage::Format_ARGB32);
-  } else {
-    strip_.reinterpretAsFormat(QImage::Format_ARGB32);
+  const bool sameLayout = shownLayout_.clockSize == layout.clockSize &&
+                          shownLayout_.horizontal == layout.horizontal &&
+                          shownLayout_.devicePixelRatio == layout.devicePixelRatio &&
+                          shownColours_.highlight == colours.highlight &&
+                          shownColours_.highlightText == colours.highlightText;
+  if (strip_.size() != stripSize || strip_.format() != QImage::Format_ARGB32_Premultiplied || !sameLayout) {
+    shown_.clear();
+    if (strip_.size() != stripSize) strip_ = QImage(stripSize, QImage::Format_ARGB32_Premultiplied);
+    strip_.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
   }
+  shownLayout_ = layout;
+  shownColours_ = colours;
+  shown_.resize(clocks.size());
   strip_.setDevicePixelRatio(layout.devicePixelRatio);
   if (count == 0) return strip_;
 
   panel_.SetDevicePixelRatio(layout.devicePixelRatio);
   if (!panel_.MakeOpenGLPanelCurrent() || !PrepareFramebuffers(size, count)) {
     strip_ = QImage();
+    shown_.clear();
     return strip_;
   }
   if (layout.clockSize != kindsClockSize_) {
@@ -249,11 +275,37 @@ const QImage& StripPainter::Paint(std::span<const ClockPicture> clocks, const St
 
   const int columns = batch_.Width() / size;
   const int capacity = columns * (batch_.Height() / size);
-  const int rowPixels = columns * size;
+  // Each clock's box to repaint, within its square (OpenGL's rows from the
+  // bottom): the whole square, or where its moving parts were and went when
+  // nothing else changed and that stays clear of the label's band.
+  const PixelBox square{0, 0, size, size};
+  const int bandRows = static_cast<int>(std::ceil(LabelBandHeight(layout.clockSize) * layout.devicePixelRatio));
+  // A clock in another cell of the batch than last time is repainted whole:
+  // its colours may come out a step apart there.
+  std::vector<PixelBox> boxes(clocks.size(), square);
+  std::vector<QPoint> cellOrigins(clocks.size());
+  for (int place = 0; place < count; ++place) {
+    const int cell = place % capacity;
+    cellOrigins[order_[place]] = QPoint((cell % columns) * size, (cell / columns) * size);
+  }
+  for (int i = 0; i < count; ++i) {
+    const Shown& shown = shown_[i];
+    if (!shown.valid || shown.cellOrigin != cellOrigins[i] || shown.label != clocks[i].label ||
+        shown.highlighted != clocks[i].highlighted || !OnlyMovingPartsDiffer(shown.face, clocks[i].face)) {
+      continue;
+    }
+    PixelBox box = MovingPartsBox(shown.face, size);
+    box.Add(MovingPartsBox(clocks[i].face, size));
+    box = {std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, size), std::min(box.y1, size)};
+    if (box.y0 >= bandRows) boxes[i] = box;
+  }
+
   if (labels_.size() < clocks.size()) labels_.resize(clocks.size());
   for (int first = 0; first < count; first += capacity) {
     const int cells = std::min(capacity, count - first);
-    // Each kind's still parts, a row of cells at a time.
+    auto cellOrigin = [&](int cell) { return cellOrigins[order_[first + cell]]; };
+    // Each kind's still parts: whole squares a row of cells at a time, boxes
+    // one by one.
     for (int run = 0; run < cells;) {
       const StillFaceKey key = keys[order_[first + run]];
       int end = run + 1;
@@ -261,43 +313,69 @@ const QImage& StripPainter::Paint(std::span<const ClockPicture> clocks, const St
       const OffscreenFramebuffer* kind = KindGrid(key, layout.clockSize, end);
       if (kind == nullptr) {
         strip_ = QImage();
+        shown_.clear();
         return strip_;
       }
       for (int cell = run; cell < end;) {
-        const int row = cell / columns;
-        const int rowEnd = std::min(end, (row + 1) * columns);
-        kind->CopySamplesTo(batch_, (cell % columns) * size, row * size, (rowEnd - cell) * size, size);
-        cell = rowEnd;
+        const QPoint at = cellOrigin(cell);
+        const PixelBox& box = boxes[order_[first + cell]];
+        if (box == square) {
+          int rowEnd = cell + 1;
+          while (rowEnd < end && rowEnd % columns != 0 && boxes[order_[first + rowEnd]] == square) ++rowEnd;
+          kind->CopySamplesTo(batch_, at.x(), at.y(), (rowEnd - cell) * size, size);
+          cell = rowEnd;
+        } else {
+          kind->CopySamplesTo(batch_, at.x() + box.x0, at.y() + box.y0, box.x1 - box.x0, box.y1 - box.y0);
+          ++cell;
+        }
       }
       run = end;
     }
-    // Each cell is a viewport of its own, with the scissor at its edges so
-    // that clears, wide lines and text stop where a clock's own panel ends.
+    // Each cell is a viewport of its own, with the scissor at the edges of
+    // its box so that clears, wide lines and text stop where a clock's own
+    // panel ends and the moving parts where the still part was copied.
     batch_.BindForDrawing();
     glEnable(GL_SCISSOR_TEST);
+    PixelBox read;
     for (int cell = 0; cell < cells; ++cell) {
-      const int x = (cell % columns) * size, y = (cell / columns) * size;
-      glViewport(x, y, size, size);
-      glScissor(x, y, size, size);
+      const QPoint at = cellOrigin(cell);
+      const PixelBox& box = boxes[order_[first + cell]];
+      glViewport(at.x(), at.y(), size, size);
+      glScissor(at.x() + box.x0, at.y() + box.y0, box.x1 - box.x0, box.y1 - box.y0);
       DrawClockFaceMoving(clocks[order_[first + cell]].face, lists_, panel_.CurrentFont2D(), layout.clockSize,
                           layout.clockSize);
+      read.Add({at.x() + box.x0, at.y() + box.y0, at.x() + box.x1, at.y() + box.y1});
     }
     glDisable(GL_SCISSOR_TEST);
-    const int rows = (cells + columns - 1) / columns;
-    pixels_.resize(static_cast<std::size_t>(rowPixels) * rows * size);
-    batch_.ReadBgra(0, 0, rowPixels, rows * size, pixels_.data(), rowPixels);
-    batch_.BindForDrawing();
+    for (int cell = 0; cell < cells; ++cell) {
+      const QPoint at = cellOrigin(cell);
+      const PixelBox& box = boxes[order_[first + cell]];
+      batch_.ResolveRect(at.x() + box.x0, at.y() + box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    }
+    // One read of the box around them all.
+    const int readWidth = read.x1 - read.x0;
+    pixels_.resize(static_cast<std::size_t>(readWidth) * (read.y1 - read.y0));
+    batch_.ReadResolvedBgra(read.x0, read.y0, readWidth, read.y1 - read.y0, pixels_.data(), readWidth);
     for (int cell = 0; cell < cells; ++cell) {
       const int i = order_[first + cell];
-      const quint32* source = pixels_.data() + static_cast<std::size_t>((cell / columns) * size) * rowPixels +
-                              (cell % columns) * size;
-      QImage square = SquareView(strip_, layout.DeviceOrigin(i), size);
-      CopyFlipped(source, rowPixels, square, size);
-      ClockLabel& label = clocks[i].labelCache != nullptr ? *clocks[i].labelCache : labels_[i];
-      label.Apply(square, clocks[i].label, layout.clockSize, clocks[i].highlighted, colours);
+      const QPoint at = cellOrigin(cell);
+      const PixelBox& box = boxes[i];
+      // The box's rows from the top of the square down.
+      const int top = size - box.y1, width = box.x1 - box.x0, height = box.y1 - box.y0;
+      const quint32* source = pixels_.data() + static_cast<std::size_t>(at.y() + box.y0 - read.y0) * readWidth +
+                              (at.x() + box.x0 - read.x0);
+      QImage part = SquareView(strip_, layout.DeviceOrigin(i) + QPoint(box.x0, top), width, height);
+      CopyFlipped(source, readWidth, part, width, height);
+      if (box == square) {
+        ClockLabel& label = clocks[i].labelCache != nullptr ? *clocks[i].labelCache : labels_[i];
+        label.Apply(part, clocks[i].label, layout.clockSize, clocks[i].highlighted, colours);
+      }
+      for (int row = 0; row < height; ++row) {
+        PremultiplyPixels(reinterpret_cast<quint32*>(part.scanLine(row)), width);
+      }
+      shown_[i] = {true, clocks[i].face, clocks[i].label, clocks[i].highlighted, at};
     }
   }
-  PremultiplyImage(strip_);
   return strip_;
 }
 

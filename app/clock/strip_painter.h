@@ -11,7 +11,12 @@
 //    kind of still part (band, face and rim) take neighbouring cells and get
 //    its samples copied a row of cells at a time from a buffer of the kind,
 //    whose cells are each drawn once; then the moving parts are drawn and
-//    the batch is resolved and read back at once. Per-render
+//    the batch is resolved and read back at once. The strip is kept from
+//    tick to tick: a clock that differs from its last picture only in the
+//    places of its hands and discs is repainted only in the box of their old
+//    and new places (the still part copied, the moving parts drawn, resolved,
+//    read back and premultiplied there), about a third of its square; any
+//    other change repaints the clock whole. Per-render
 //    synchronisation and the many small triangles of the still part
 //    dominate the cost of such small pictures, and both are paid once a
 //    batch or once a kind instead of once per clock.
@@ -110,6 +115,18 @@ class StripPainter {
   std::vector<int> order_;  // clock indices in cell order: kind by kind
   GlProcLoader loader_;
   QImage strip_;
+  // What each clock's square of strip_ shows (by strip index), so that the
+  // next tick repaints only where its moving parts were and went.
+  struct Shown {
+    bool valid = false;
+    ClockFaceState face;
+    QString label;
+    bool highlighted = false;
+    QPoint cellOrigin;  // in the batch
+  };
+  std::vector<Shown> shown_;
+  StripLayout shownLayout_;
+  LabelColours shownColours_;
   std::vector<quint32> pixels_;
   std::vector<ClockLabel> labels_;  // for clocks without a cache of their own
 };

@@ -143,6 +143,52 @@ TEST(StripPainter, AKindTakingMoreCellsGetsThemDrawn) {
   ExpectSameAsAlone(painter, oneKind(7), layout, colours);
 }
 
+// Tick after tick a clock is repainted only where its hands and discs were
+// and went, unless more changed: after every tick the strip holds exactly
+// the pixels a painter with nothing kept paints. The clocks' second hands
+// pass through the label's band and out again, and the ticks take the Moon
+// setting, the Sun setting, a jump of the shown instant, a changed label and
+// the highlight.
+TEST(StripPainter, ATickRepaintsWhatMovedAsAWholePaintWould) {
+  test::GuiApplication();
+  const LabelColours colours{qRgb(48, 140, 198), qRgb(255, 255, 255)};
+  struct Case {
+    int count, clockSize;
+    bool horizontal;
+    qreal ratio;
+  } cases[] = {{6, 75, true, 1.0}, {5, 100, false, 1.0}, {3, 134, true, 2.0}, {12, 75, true, 1.0}};
+  StripPainter painter, reference;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " clocks of " << c.clockSize << " at ratio " << c.ratio);
+    const StripLayout layout{c.clockSize, c.horizontal, c.ratio};
+    std::vector<ClockPicture> clocks = VariedClocks(c.count);
+    for (int i = 0; i < c.count; i += 2) clocks[i].face.moonIlluminated = 0.45;  // Moons with their phase
+    for (int tick = 0; tick < 40; ++tick) {
+      SCOPED_TRACE(testing::Message() << "tick " << tick);
+      for (ClockPicture& clock : clocks) {
+        clock.face.secondsOfDay += tick == 25 ? 5000 : 1;
+        if (clock.face.sunFraction >= 0) clock.face.sunFraction += 0.002;
+        if (clock.face.moonFraction >= 0) clock.face.moonFraction -= 0.003;
+        if (clock.face.moonIlluminated >= 0) clock.face.moonIlluminated += 0.01;
+      }
+      if (tick == 5) clocks[2].face.moonWaxing = false;
+      if (tick == 10) clocks[0].face.moonFraction = -1;  // the Moon sets
+      if (tick == 15) clocks[1].face.sunFraction = -1;   // the Sun sets
+      if (tick == 30) clocks[c.count - 1].label = "Renamed";
+      if (tick == 35) clocks[0].highlighted = !clocks[0].highlighted;
+      const QImage ticked = painter.Paint(clocks, layout, colours);
+      // An empty strip first: the reference keeps nothing of its last strip.
+      reference.Paint({}, layout, colours);
+      const QImage& whole = reference.Paint(clocks, layout, colours);
+      ASSERT_FALSE(ticked.isNull()) << painter.Panel().ErrorText.toStdString();
+      ASSERT_EQ(ticked.size(), whole.size());
+      const Difference d = Compare(ticked, whole);
+      ASSERT_EQ(d.largest, 0) << "at " << d.at.x() << ", " << d.at.y() << std::hex << ": " << ticked.pixel(d.at)
+                              << " instead of " << whole.pixel(d.at);
+    }
+  }
+}
+
 // The strip program's painter takes a context made and prepared on a worker
 // thread (EGL without a display) while every other panel makes its own
 // (through the window system under X): the same pixels, the preparation

@@ -336,20 +336,26 @@ bool OffscreenFramebuffer::Resolve(int x, int y, int width, int height) const {
 }
 
 void OffscreenFramebuffer::ReadBgra(int x, int y, int width, int height, void* dst, int rowPixels) const {
+  ResolveRect(x, y, width, height);
+  ReadResolvedBgra(x, y, width, height, dst, rowPixels);
+}
+
+void OffscreenFramebuffer::ResolveRect(int x, int y, int width, int height) const {
+  if (drawFramebuffer_ == 0 || resolveFramebuffer_ == 0) return;
+  if (preferBlit_ || !Resolve(x, y, width, height)) {
+    // A multisampled source resolves only onto the same rectangle.
+    const Functions& f = *functions_;
+    f.BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
+    f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_);
+    f.BlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  BindForDrawing();
+}
+
+void OffscreenFramebuffer::ReadResolvedBgra(int x, int y, int width, int height, void* dst, int rowPixels) const {
   if (drawFramebuffer_ == 0) return;
   const Functions& f = *functions_;
-  if (resolveFramebuffer_ != 0) {
-    if (preferBlit_ || !Resolve(x, y, width, height)) {
-      // A multisampled source resolves only onto the same rectangle.
-      f.BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
-      f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_);
-      f.BlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
-                        GL_NEAREST);
-    }
-    f.BindFramebuffer(GL_READ_FRAMEBUFFER, resolveFramebuffer_);
-  } else {
-    f.BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
-  }
+  f.BindFramebuffer(GL_READ_FRAMEBUFFER, resolveFramebuffer_ != 0 ? resolveFramebuffer_ : drawFramebuffer_);
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   glPixelStorei(GL_PACK_ROW_LENGTH, rowPixels);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);

@@ -56,6 +56,14 @@ class OffscreenFramebuffer {
   // multisampled) into dst, rowPixels pixels apart, bottom row first; leaves
   // the drawing buffer bound. Precondition: the context is current.
   void ReadBgra(int x, int y, int width, int height, void* dst, int rowPixels) const;
+  // The same in two steps, so that many rectangles are resolved before any is
+  // read (the first read waits for the drawing, the others find it done):
+  // ResolveRect resolves a rectangle of a multisampled drawing (nothing for
+  // one without samples), ReadResolvedBgra reads a rectangle of what was
+  // resolved (or of the drawing without samples). Both leave the drawing
+  // buffer bound.
+  void ResolveRect(int x, int y, int width, int height) const;
+  void ReadResolvedBgra(int x, int y, int width, int height, void* dst, int rowPixels) const;
   // Whether ReadBgra resolves a multisampled drawing with a shader of its own
   // (each pixel the average of its samples: the driver's own pixels) rather
   // than with the driver's blit; PreferBlitForResolving(true) makes it take
