@@ -147,8 +147,8 @@ TEST(StripPainter, AKindTakingMoreCellsGetsThemDrawn) {
 // and went, unless more changed: after every tick the strip holds exactly
 // the pixels a painter with nothing kept paints. The clocks' second hands
 // pass through the label's band and out again, and the ticks take the Moon
-// setting, the Sun setting, a jump of the shown instant, a changed label and
-// the highlight.
+// setting, the Sun setting, the Moon's phase, a jump of the shown instant, a
+// changed label and the highlight.
 TEST(StripPainter, ATickRepaintsWhatMovedAsAWholePaintWould) {
   test::GuiApplication();
   const LabelColours colours{qRgb(48, 140, 198), qRgb(255, 255, 255)};
