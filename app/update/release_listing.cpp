@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/time/kvstd.h"
 #include "engine/zoneinfo/zoneinfo_reader.h"
 
 namespace horavel {
@@ -32,12 +33,7 @@ std::string_view AttributeValue(std::string_view text, std::size_t& at) {
 }
 
 bool SameLetters(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-    if (c != lower[i]) return false;
-  }
-  return true;
+  return text.size() == lower.size() && CompareNoCase(text, lower, static_cast<int>(text.size())) == 0;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/time/kvstd.h"
+
 namespace horavel {
 
 namespace {
@@ -39,12 +41,7 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 bool SameLetters(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-    if (c != lower[i]) return false;
-  }
-  return true;
+  return text.size() == lower.size() && CompareNoCase(text, lower, static_cast<int>(text.size())) == 0;
 }
 
 // Splits an address's path into the folder and, when it names an archive,
