@@ -200,14 +200,18 @@ class Desktop(unittest.TestCase):
         # The pointer out of the way: no hint window of the strip or the tray may pass for the balloon.
         self.x("xdotool", "mousemove", "640", "790")
 
+        # Qt's balloon is a pop-up the window manager does not manage (override
+        # redirect), unlike the strip and the dialogs; the tray icon is ~24 pixels.
         def balloon():
             others = [wid for wid, size in self.mapped_program_windows()
-                      if size != "100x100" and not re.match(r"2\dx2\d$", size)]
+                      if size != "100x100" and not re.match(r"2\dx2\d$", size)
+                      and "Override Redirect State: yes" in self.x("xwininfo", "-id", wid)]
             return others[0] if others else None
         shown = wait_for(balloon, seconds=20)
         self.assertIsNotNone(shown, "no balloon appeared")
         appeared = time.monotonic()
-        self.assertTrue(wait_for(lambda: not self.is_viewable(shown), seconds=20), "the balloon stayed up")
+        self.assertTrue(wait_for(lambda: not self.is_viewable(shown), seconds=20),
+                        "the balloon stayed up: %s of %s" % (shown, self.x("xwininfo", "-root", "-tree")))
         self.assertLess(time.monotonic() - appeared, 15)
         program.send_signal(signal.SIGTERM)
         self.assertEqual(program.wait(timeout=10), 0)
