@@ -284,19 +284,33 @@ void DrawHands(const ClockFaceState& state, const ClockFaceLists& lists) {
   glEnable(GL_LIGHTING);
   glColor3f(1, 0, 0);
   Hand(lists, L::kSecondHand, secs / 60.0 * 360.0, -35.6f, 11);
+}
+
+// The red hub over the hands and the black dot on it.
+void DrawHub(const ClockFaceLists& lists) {
+  using L = ClockFaceLists;
+  glColor3f(1, 0, 0);
   AtDepth(lists, L::kCentreRed, -35.5f);
   glColor3ub(0, 0, 0);
   AtDepth(lists, L::kCentreDot, -35.4f);
 }
 
-// What is drawn after the face and the rim, in order.
-void DrawAfterRim(const ClockFaceState& state, const ClockFaceLists& lists, const OpenGLFont2D* font,
-                  int width, int height) {
+// The difference text, the hour marks and the change arrow, in order (the
+// text, drawn without the depth test, under the marks).
+void DrawMarksAndText(const ClockFaceState& state, const ClockFaceLists& lists, const OpenGLFont2D* font,
+                      int width, int height) {
   if (!state.differenceText.empty() && font != nullptr) DifferenceText(state, *font, width, height);
   glColor3ub(0, 0, 0);
   AtDepth(lists, ClockFaceLists::kHourMarks, -35.9f);
   if (state.arrowShown) DrawArrow(state);
+}
+
+// What is drawn after the face and the rim, in order.
+void DrawAfterRim(const ClockFaceState& state, const ClockFaceLists& lists, const OpenGLFont2D* font,
+                  int width, int height) {
+  DrawMarksAndText(state, lists, font, width, height);
   DrawHands(state, lists);
+  DrawHub(lists);
 }
 
 }  // namespace
@@ -328,11 +342,20 @@ void DrawClockFaceStill(const StillFaceKey& key, const ClockFaceLists& lists, in
   DrawFaceAndRim(key.skyband, key.opacity, lists);
 }
 
-void DrawClockFaceMoving(const ClockFaceState& state, const ClockFaceLists& lists, const OpenGLFont2D* font,
-                         int width, int height) {
+// The hub lies nearer than the hands, and the text, which alone is drawn
+// without the depth test, lies below the hub and the band: drawn before the
+// discs and the hands instead of after, each gives the pixels it gave.
+void DrawClockFaceOwn(const ClockFaceState& state, const ClockFaceLists& lists, const OpenGLFont2D* font,
+                      int width, int height) {
+  SetUpScene(width, height);
+  DrawMarksAndText(state, lists, font, width, height);
+  DrawHub(lists);
+}
+
+void DrawClockFaceMoving(const ClockFaceState& state, const ClockFaceLists& lists, int width, int height) {
   SetUpScene(width, height);
   if (state.skybandMode != kSkybandHidden) DrawDiscs(state, lists);
-  DrawAfterRim(state, lists, font, width, height);
+  DrawHands(state, lists);
 }
 
 void PixelBox::Add(const PixelBox& other) {

@@ -76,14 +76,18 @@ class ClockFaceLists {
 void DrawClockFace(const ClockFaceState& state, const ClockFaceLists& lists, const OpenGLFont2D* font,
                    int width, int height);
 
-// The same picture in two steps, for drawing many faces. What is the same
-// for every clock of one band mode, band colour and opacity (the band, the
-// face and the rim: most of the scene's triangles) is drawn once
-// (DrawClockFaceStill, with the clear); its colour and depth samples are
-// copied under each clock before DrawClockFaceMoving adds the rest. Drawing
-// the Sun and the Moon after the face instead of before changes no pixel:
-// they lie behind it, at the band's depth (where the later one wins as
-// before), and nothing is blended, so the depth test alone decides.
+// The same picture in three steps, for drawing many faces, tick after tick.
+// What is the same for every clock of one band mode, band colour and opacity
+// (the band, the face and the rim: most of the scene's triangles) is drawn
+// once (DrawClockFaceStill, with the clear); its colour and depth samples
+// are copied under each clock, DrawClockFaceOwn adds what the clock keeps
+// from tick to tick (its difference text, the hour marks, its change arrow
+// and the hub over the hands) and DrawClockFaceMoving the parts that move
+// (the Sun and Moon discs and the hands). Drawing the discs after the face
+// and the hub before the hands changes no pixel: the discs lie behind the
+// face, at the band's depth (where the later one wins as before), the hub
+// in front of the hands, and nothing is blended, so the depth test alone
+// decides; the text, drawn without it, stays clear of the band and the hub.
 struct StillFaceKey {
   bool skyband = false;
   bool sunUp = false;  // the band's colour
@@ -95,8 +99,9 @@ struct StillFaceKey {
   int Rank() const { return (skyband ? 512 : 0) + (sunUp ? 256 : 0) + opacity; }
 };
 void DrawClockFaceStill(const StillFaceKey& key, const ClockFaceLists& lists, int width, int height);
-void DrawClockFaceMoving(const ClockFaceState& state, const ClockFaceLists& lists, const OpenGLFont2D* font,
-                         int width, int height);
+void DrawClockFaceOwn(const ClockFaceState& state, const ClockFaceLists& lists, const OpenGLFont2D* font,
+                      int width, int height);
+void DrawClockFaceMoving(const ClockFaceState& state, const ClockFaceLists& lists, int width, int height);
 
 // A rectangle of a picture's pixels, OpenGL's way: x and y count from the
 // lower left corner, x1 and y1 are past the last column and row.

@@ -116,10 +116,15 @@ void PrepareStripContext(GlContext& context) {
         still.BindForDrawing();
         DrawClockFaceStill(StillFaceKey::Of(face), lists, size, size);
         still.CopySamplesTo(batch, 0, 0, size, size);
-        DrawClockFaceMoving(face, lists, nullptr, size, size);
+        DrawClockFaceOwn(face, lists, nullptr, size, size);
+        batch.CopySamplesTo(still, 0, 0, size / 2, size / 2, size / 2, size / 2);
+        batch.BindForDrawing();
+        DrawClockFaceMoving(face, lists, size, size);
         glDisable(GL_SCISSOR_TEST);
+        const FramebufferRect halves[] = {{0, 0, size, size / 2}, {0, size / 2, size, size - size / 2}};
+        batch.ResolveRects(halves);
         std::vector<quint32> pixels(static_cast<std::size_t>(size) * size);
-        batch.ReadBgra(0, 0, size, size, pixels.data(), size);
+        batch.ReadResolvedBgra(0, 0, size, size, pixels.data(), size);
         lists.Delete();
       }
     }
@@ -132,7 +137,7 @@ void PrepareStripContext(GlContext& context) {
   glPopAttrib();
 }
 
-StripPainter::StripPainter() {
+StripPainter::StripPainter(std::size_t stillBytes) : stillBytes_(stillBytes) {
   PrepareClockPanel(panel_, lists_);
   panel_.SetSize(1, 1);  // the faces go to framebuffers of the painter's own
 }
@@ -173,6 +178,36 @@ bool StripPainter::PrepareFramebuffers(int cellSize, int count) {
     if (!batch_.Create(width, height, samples, panel_.cDepthBits(), error)) return Fail(error);
   }
   return true;
+}
+
+// Cells for as many clocks as the budget holds, in rows about as wide as the
+// batch's; made anew (nothing kept) when the cells change or are too few.
+int StripPainter::PrepareStillCells(int cellSize, int count) {
+  const int samples = batch_.Samples();
+  const std::size_t cellBytes = static_cast<std::size_t>(cellSize) * cellSize * std::max(samples, 1) * 8;
+  const int affordable = static_cast<int>(std::min<std::size_t>(stillBytes_ / cellBytes, count));
+  const bool sameCells = still_.IsCreated() && still_.Samples() == samples && stillColumns_ > 0 &&
+                         still_.Width() / stillColumns_ == cellSize;
+  if (sameCells && stillCells_ >= affordable) return std::min(stillCells_, count);
+  for (Shown& shown : shown_) shown.stillKept = false;
+  still_.Destroy();
+  stillColumns_ = stillCells_ = 0;
+  if (affordable == 0) return 0;
+  const int columns = std::min(affordable, std::max(1, kBatchPixels / cellSize));
+  const int rows = (affordable + columns - 1) / columns;
+  std::string error;
+  if (!still_.Load(loader_, error)) return 0;
+  // Refused (too tall for the driver, say): every clock draws its own still
+  // part on every tick, as without the buffer.
+  if (!still_.Create(columns * cellSize, rows * cellSize, samples, panel_.cDepthBits(), error)) return 0;
+  stillColumns_ = columns;
+  stillCells_ = columns * rows;
+  return std::min(stillCells_, count);
+}
+
+QPoint StripPainter::StillCellOrigin(int index) const {
+  const int size = still_.Width() / stillColumns_;
+  return QPoint((index % stillColumns_) * size, (index / stillColumns_) * size);
 }
 
 // A batch-sized buffer whose cells hold the still part of one kind, each
@@ -275,6 +310,7 @@ const QImage& StripPainter::Paint(std::span<const ClockPicture> clocks, const St
 
   const int columns = batch_.Width() / size;
   const int capacity = columns * (batch_.Height() / size);
+  const int stillCells = PrepareStillCells(size, count);
   // Each clock's box to repaint, within its square (OpenGL's rows from the
   // bottom): the whole square, or where its moving parts were and went when
   // nothing else changed and that stays clear of the label's band.
@@ -290,8 +326,11 @@ const QImage& StripPainter::Paint(std::span<const ClockPicture> clocks, const St
   }
   for (int i = 0; i < count; ++i) {
     const Shown& shown = shown_[i];
+    // A clock whose still cell lost its samples is repainted whole to fill
+    // it again.
     if (!shown.valid || shown.cellOrigin != cellOrigins[i] || shown.label != clocks[i].label ||
-        shown.highlighted != clocks[i].highlighted || !OnlyMovingPartsDiffer(shown.face, clocks[i].face)) {
+        shown.highlighted != clocks[i].highlighted || !OnlyMovingPartsDiffer(shown.face, clocks[i].face) ||
+        (i < stillCells && !shown.stillKept)) {
       continue;
     }
     PixelBox box = MovingPartsBox(shown.face, size);
@@ -299,27 +338,35 @@ const QImage& StripPainter::Paint(std::span<const ClockPicture> clocks, const St
     box = {std::max(box.x0, 0), std::max(box.y0, 0), std::min(box.x1, size), std::min(box.y1, size)};
     if (box.y0 >= bandRows) boxes[i] = box;
   }
+  // Whether clock i's still samples come from its still cell this tick.
+  auto fromStillCell = [&](int i) { return boxes[i] != square && i < stillCells; };
 
   if (labels_.size() < clocks.size()) labels_.resize(clocks.size());
+  std::vector<FramebufferRect> resolved;
   for (int first = 0; first < count; first += capacity) {
     const int cells = std::min(capacity, count - first);
     auto cellOrigin = [&](int cell) { return cellOrigins[order_[first + cell]]; };
-    // Each kind's still parts: whole squares a row of cells at a time, boxes
-    // one by one.
+    // Each kind's still parts, for the clocks without their still cell:
+    // whole squares a row of cells at a time, boxes one by one.
     for (int run = 0; run < cells;) {
       const StillFaceKey key = keys[order_[first + run]];
       int end = run + 1;
       while (end < cells && keys[order_[first + end]] == key) ++end;
-      const OffscreenFramebuffer* kind = KindGrid(key, layout.clockSize, end);
-      if (kind == nullptr) {
+      bool needed = false;
+      for (int cell = run; cell < end && !needed; ++cell) needed = !fromStillCell(order_[first + cell]);
+      const OffscreenFramebuffer* kind = needed ? KindGrid(key, layout.clockSize, end) : nullptr;
+      if (needed && kind == nullptr) {
         strip_ = QImage();
         shown_.clear();
         return strip_;
       }
       for (int cell = run; cell < end;) {
+        const int i = order_[first + cell];
         const QPoint at = cellOrigin(cell);
-        const PixelBox& box = boxes[order_[first + cell]];
-        if (box == square) {
+        const PixelBox& box = boxes[i];
+        if (fromStillCell(i)) {
+          ++cell;
+        } else if (box == square) {
           int rowEnd = cell + 1;
           while (rowEnd < end && rowEnd % columns != 0 && boxes[order_[first + rowEnd]] == square) ++rowEnd;
           kind->CopySamplesTo(batch_, at.x(), at.y(), (rowEnd - cell) * size, size);
@@ -331,27 +378,58 @@ const QImage& StripPainter::Paint(std::span<const ClockPicture> clocks, const St
       }
       run = end;
     }
+    // The clocks' own still parts, kept in their still cells when repainted
+    // whole; the others get theirs from there.
+    for (int cell = 0; cell < cells; ++cell) {
+      const int i = order_[first + cell];
+      if (!fromStillCell(i)) continue;
+      const QPoint at = cellOrigin(cell), still = StillCellOrigin(i);
+      const PixelBox& box = boxes[i];
+      still_.CopySamplesTo(batch_, still.x() + box.x0, still.y() + box.y0, box.x1 - box.x0, box.y1 - box.y0,
+                           at.x() + box.x0, at.y() + box.y0);
+    }
     // Each cell is a viewport of its own, with the scissor at the edges of
     // its box so that clears, wide lines and text stop where a clock's own
     // panel ends and the moving parts where the still part was copied.
     batch_.BindForDrawing();
     glEnable(GL_SCISSOR_TEST);
-    PixelBox read;
-    for (int cell = 0; cell < cells; ++cell) {
+    auto inBox = [&](int cell) {
       const QPoint at = cellOrigin(cell);
       const PixelBox& box = boxes[order_[first + cell]];
       glViewport(at.x(), at.y(), size, size);
       glScissor(at.x() + box.x0, at.y() + box.y0, box.x1 - box.x0, box.y1 - box.y0);
-      DrawClockFaceMoving(clocks[order_[first + cell]].face, lists_, panel_.CurrentFont2D(), layout.clockSize,
-                          layout.clockSize);
-      read.Add({at.x() + box.x0, at.y() + box.y0, at.x() + box.x1, at.y() + box.y1});
+    };
+    bool keptAny = false;
+    for (int cell = 0; cell < cells; ++cell) {
+      const int i = order_[first + cell];
+      if (fromStillCell(i)) continue;
+      inBox(cell);
+      DrawClockFaceOwn(clocks[i].face, lists_, panel_.CurrentFont2D(), layout.clockSize, layout.clockSize);
+      keptAny = keptAny || (boxes[i] == square && i < stillCells);
     }
-    glDisable(GL_SCISSOR_TEST);
+    if (keptAny) {
+      glDisable(GL_SCISSOR_TEST);
+      for (int cell = 0; cell < cells; ++cell) {
+        const int i = order_[first + cell];
+        if (boxes[i] != square || i >= stillCells) continue;
+        const QPoint at = cellOrigin(cell), still = StillCellOrigin(i);
+        batch_.CopySamplesTo(still_, at.x(), at.y(), size, size, still.x(), still.y());
+      }
+      batch_.BindForDrawing();
+      glEnable(GL_SCISSOR_TEST);
+    }
+    PixelBox read;
+    resolved.clear();
     for (int cell = 0; cell < cells; ++cell) {
       const QPoint at = cellOrigin(cell);
       const PixelBox& box = boxes[order_[first + cell]];
-      batch_.ResolveRect(at.x() + box.x0, at.y() + box.y0, box.x1 - box.x0, box.y1 - box.y0);
+      inBox(cell);
+      DrawClockFaceMoving(clocks[order_[first + cell]].face, lists_, layout.clockSize, layout.clockSize);
+      read.Add({at.x() + box.x0, at.y() + box.y0, at.x() + box.x1, at.y() + box.y1});
+      resolved.push_back({at.x() + box.x0, at.y() + box.y0, box.x1 - box.x0, box.y1 - box.y0});
     }
+    glDisable(GL_SCISSOR_TEST);
+    batch_.ResolveRects(resolved);
     // One read of the box around them all.
     const int readWidth = read.x1 - read.x0;
     pixels_.resize(static_cast<std::size_t>(readWidth) * (read.y1 - read.y0));
@@ -373,7 +451,7 @@ const QImage& StripPainter::Paint(std::span<const ClockPicture> clocks, const St
       for (int row = 0; row < height; ++row) {
         PremultiplyPixels(reinterpret_cast<quint32*>(part.scanLine(row)), width);
       }
-      shown_[i] = {true, clocks[i].face, clocks[i].label, clocks[i].highlighted, at};
+      shown_[i] = {true, clocks[i].face, clocks[i].label, clocks[i].highlighted, at, i < stillCells};
     }
   }
   return strip_;

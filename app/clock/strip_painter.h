@@ -10,22 +10,25 @@
 //    scissor of its own, as on a panel of the clock's size. Clocks of one
 //    kind of still part (band, face and rim) take neighbouring cells and get
 //    its samples copied a row of cells at a time from a buffer of the kind,
-//    whose cells are each drawn once; then the moving parts are drawn and
-//    the batch is resolved and read back at once. The strip is kept from
-//    tick to tick: a clock that differs from its last picture only in the
-//    places of its hands and discs is repainted only in the box of their old
-//    and new places (the still part copied, the moving parts drawn, resolved,
-//    read back and premultiplied there), about a third of its square; any
-//    other change repaints the clock whole. Per-render
-//    synchronisation and the many small triangles of the still part
-//    dominate the cost of such small pictures, and both are paid once a
-//    batch or once a kind instead of once per clock.
+//    whose cells are each drawn once; then each clock's own still part (its
+//    text, marks, arrow and hub) and the moving parts (hands and discs) are
+//    drawn and the batch is resolved and read back at once. The strip is
+//    kept from tick to tick, and so are the samples of each clock's still
+//    parts, in a cell of a buffer of their own: a clock that differs from its
+//    last picture only in the places of its hands and discs is repainted only
+//    in the box of their old and new places (its still samples copied back,
+//    the hands and discs drawn, resolved, read back and premultiplied there),
+//    about a third of its square; any other change repaints the clock whole.
+//    Per-render synchronisation and the many small triangles dominate the
+//    cost of such small pictures: both are paid once a batch, once a kind or
+//    once a clock instead of once a clock and tick where they can be.
 #pragma once
 
 #include <QImage>
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <vector>
@@ -83,7 +86,11 @@ void PrepareStripContext(GlContext& context);
 
 class StripPainter {
  public:
-  StripPainter();
+  // The buffer of the clocks' still samples takes at most stillBytes (colour
+  // and depth): clocks beyond it get their own still part drawn again on
+  // every tick.
+  static constexpr std::size_t kStillBytes = 64u << 20;
+  explicit StripPainter(std::size_t stillBytes = kStillBytes);
 
   // Paints the clocks in strip order and returns the strip
   // (Format_ARGB32_Premultiplied, device pixels, with its device pixel ratio),
@@ -96,6 +103,10 @@ class StripPainter {
 
  private:
   bool PrepareFramebuffers(int cellSize, int count);
+  // How many clocks (the first ones in strip order) have a cell of their
+  // still samples, made ready for count clocks of cellSize device pixels.
+  int PrepareStillCells(int cellSize, int count);
+  QPoint StillCellOrigin(int index) const;
   bool Fail(const std::string& error);
   // The kind's buffer with at least its first cellsNeeded cells drawn.
   const OffscreenFramebuffer* KindGrid(const StillFaceKey& key, int clockSize, int cellsNeeded);
@@ -113,6 +124,11 @@ class StripPainter {
   unsigned long uses_ = 0;
   int cellSize_ = 0, kindsClockSize_ = 0;
   std::vector<int> order_;  // clock indices in cell order: kind by kind
+  // Each clock's still samples (kind's part and its own), by strip index,
+  // stillColumns_ cells a row.
+  OffscreenFramebuffer still_;
+  std::size_t stillBytes_;
+  int stillColumns_ = 0, stillCells_ = 0;
   GlProcLoader loader_;
   QImage strip_;
   // What each clock's square of strip_ shows (by strip index), so that the
@@ -123,6 +139,7 @@ class StripPainter {
     QString label;
     bool highlighted = false;
     QPoint cellOrigin;  // in the batch
+    bool stillKept = false;  // its still cell holds the samples of face's still parts
   };
   std::vector<Shown> shown_;
   StripLayout shownLayout_;

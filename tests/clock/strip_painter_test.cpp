@@ -147,8 +147,10 @@ TEST(StripPainter, AKindTakingMoreCellsGetsThemDrawn) {
 // and went, unless more changed: after every tick the strip holds exactly
 // the pixels a painter with nothing kept paints. The clocks' second hands
 // pass through the label's band and out again, and the ticks take the Moon
-// setting, the Sun setting, the Moon's phase, a jump of the shown instant, a
-// changed label and the highlight.
+// setting, the Sun setting, the Moon's phase, a blinking arrow, a new
+// difference text, a jump of the shown instant, a changed label and the
+// highlight; more clocks than a batch holds, and a painter whose buffer of
+// still parts holds only a few clocks (the others draw theirs every tick).
 TEST(StripPainter, ATickRepaintsWhatMovedAsAWholePaintWould) {
   test::GuiApplication();
   const LabelColours colours{qRgb(48, 140, 198), qRgb(255, 255, 255)};
@@ -156,13 +158,19 @@ TEST(StripPainter, ATickRepaintsWhatMovedAsAWholePaintWould) {
     int count, clockSize;
     bool horizontal;
     qreal ratio;
-  } cases[] = {{6, 75, true, 1.0}, {5, 100, false, 1.0}, {3, 134, true, 2.0}, {12, 75, true, 1.0}};
-  StripPainter painter, reference;
+  } cases[] = {{6, 75, true, 1.0}, {5, 100, false, 1.0}, {3, 134, true, 2.0}, {12, 75, true, 1.0},
+               {40, 75, true, 1.0}};
+  StripPainter painter, reference, tight(1u << 20);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " clocks of " << c.clockSize << " at ratio " << c.ratio);
     const StripLayout layout{c.clockSize, c.horizontal, c.ratio};
     std::vector<ClockPicture> clocks = VariedClocks(c.count);
     for (int i = 0; i < c.count; i += 2) clocks[i].face.moonIlluminated = 0.45;  // Moons with their phase
+    // A strip's one opacity for the many clocks: a few kinds of still part,
+    // as in a real strip, instead of more than the painter keeps.
+    if (c.count > 12) {
+      for (ClockPicture& clock : clocks) clock.face.opacity = 255;
+    }
     for (int tick = 0; tick < 40; ++tick) {
       SCOPED_TRACE(testing::Message() << "tick " << tick);
       for (ClockPicture& clock : clocks) {
@@ -174,17 +182,22 @@ TEST(StripPainter, ATickRepaintsWhatMovedAsAWholePaintWould) {
       if (tick == 5) clocks[2].face.moonWaxing = false;
       if (tick == 10) clocks[0].face.moonFraction = -1;  // the Moon sets
       if (tick == 15) clocks[1].face.sunFraction = -1;   // the Sun sets
+      if (tick >= 18 && tick < 22) clocks[1].face.arrowShown = tick % 2 == 0;
+      if (tick == 20) clocks[2].face.differenceText = "-3h ";
       if (tick == 30) clocks[c.count - 1].label = "Renamed";
       if (tick == 35) clocks[0].highlighted = !clocks[0].highlighted;
-      const QImage ticked = painter.Paint(clocks, layout, colours);
       // An empty strip first: the reference keeps nothing of its last strip.
       reference.Paint({}, layout, colours);
-      const QImage& whole = reference.Paint(clocks, layout, colours);
-      ASSERT_FALSE(ticked.isNull()) << painter.Panel().ErrorText.toStdString();
-      ASSERT_EQ(ticked.size(), whole.size());
-      const Difference d = Compare(ticked, whole);
-      ASSERT_EQ(d.largest, 0) << "at " << d.at.x() << ", " << d.at.y() << std::hex << ": " << ticked.pixel(d.at)
-                              << " instead of " << whole.pixel(d.at);
+      const QImage whole = reference.Paint(clocks, layout, colours);
+      for (StripPainter* ticking : {&painter, &tight}) {
+        const QImage& ticked = ticking->Paint(clocks, layout, colours);
+        ASSERT_FALSE(ticked.isNull()) << ticking->Panel().ErrorText.toStdString();
+        ASSERT_EQ(ticked.size(), whole.size());
+        const Difference d = Compare(ticked, whole);
+        ASSERT_EQ(d.largest, 0) << (ticking == &tight ? "few still cells, " : "") << "at " << d.at.x() << ", "
+                                << d.at.y() << std::hex << ": " << ticked.pixel(d.at) << " instead of "
+                                << whole.pixel(d.at);
+      }
     }
   }
 }

@@ -247,12 +247,18 @@ void OffscreenFramebuffer::CopySamplesTo(const OffscreenFramebuffer& target) con
 
 void OffscreenFramebuffer::CopySamplesTo(const OffscreenFramebuffer& target, int x, int y, int width,
                                          int height) const {
+  CopySamplesTo(target, x, y, width, height, x, y);
+}
+
+void OffscreenFramebuffer::CopySamplesTo(const OffscreenFramebuffer& target, int x, int y, int width, int height,
+                                         int targetX, int targetY) const {
   if (drawFramebuffer_ == 0 || target.drawFramebuffer_ == 0) return;
   const Functions& f = *functions_;
   f.BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
   f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, target.drawFramebuffer_);
   const GLbitfield buffers = GL_COLOR_BUFFER_BIT | (depthBuffer_ != 0 ? GL_DEPTH_BUFFER_BIT : 0);
-  f.BlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, buffers, GL_NEAREST);
+  f.BlitFramebuffer(x, y, x + width, y + height, targetX, targetY, targetX + width, targetY + height, buffers,
+                    GL_NEAREST);
   target.BindForDrawing();
 }
 
@@ -300,9 +306,9 @@ unsigned OffscreenFramebuffer::MakeResolveProgram(const Functions& f, int sample
   return program;
 }
 
-// Draws the rectangle of the resolve buffer with the resolve program; false
-// (nothing drawn) without one.
-bool OffscreenFramebuffer::Resolve(int x, int y, int width, int height) const {
+// Draws the rectangles of the resolve buffer with the resolve program, in
+// one draw; false (nothing drawn) without one.
+bool OffscreenFramebuffer::Resolve(std::span<const FramebufferRect> rects) const {
   if (colorTexture_ == 0 || resolveProgramFailed_) return false;
   const Functions& f = *functions_;
   if (resolveProgram_ == 0) {
@@ -310,10 +316,10 @@ bool OffscreenFramebuffer::Resolve(int x, int y, int width, int height) const {
     resolveProgramFailed_ = resolveProgram_ == 0;
     if (resolveProgramFailed_) return false;
   }
-  // Every fragment of the rectangle written as the program computes it.
+  // Every fragment of the rectangles written as the program computes it.
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   f.BindFramebuffer(GL_FRAMEBUFFER, resolveFramebuffer_);
-  glViewport(x, y, width, height);
+  glViewport(0, 0, width_, height_);
   for (GLenum test : {GL_SCISSOR_TEST, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_ALPHA_TEST, GL_BLEND,
                       GL_COLOR_LOGIC_OP, GL_CULL_FACE, GL_POLYGON_STIPPLE}) {
     glDisable(test);
@@ -323,11 +329,20 @@ bool OffscreenFramebuffer::Resolve(int x, int y, int width, int height) const {
   f.ActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, colorTexture_);
   f.UseProgram(resolveProgram_);
+  // Edges on pixel boundaries: a pixel's centre lies inside or outside,
+  // never on an edge, whatever the rounding of the corners.
+  auto ndcX = [this](int x) { return 2.0f * static_cast<float>(x) / static_cast<float>(width_) - 1.0f; };
+  auto ndcY = [this](int y) { return 2.0f * static_cast<float>(y) / static_cast<float>(height_) - 1.0f; };
   glBegin(GL_QUADS);
-  glVertex2f(-1, -1);
-  glVertex2f(1, -1);
-  glVertex2f(1, 1);
-  glVertex2f(-1, 1);
+  for (const FramebufferRect& rect : rects) {
+    if (rect.width <= 0 || rect.height <= 0) continue;
+    const float x0 = ndcX(rect.x), x1 = ndcX(rect.x + rect.width);
+    const float y0 = ndcY(rect.y), y1 = ndcY(rect.y + rect.height);
+    glVertex2f(x0, y0);
+    glVertex2f(x1, y0);
+    glVertex2f(x1, y1);
+    glVertex2f(x0, y1);
+  }
   glEnd();
   f.UseProgram(0);
   glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
@@ -341,13 +356,21 @@ void OffscreenFramebuffer::ReadBgra(int x, int y, int width, int height, void* d
 }
 
 void OffscreenFramebuffer::ResolveRect(int x, int y, int width, int height) const {
+  const FramebufferRect rect{x, y, width, height};
+  ResolveRects({&rect, 1});
+}
+
+void OffscreenFramebuffer::ResolveRects(std::span<const FramebufferRect> rects) const {
   if (drawFramebuffer_ == 0 || resolveFramebuffer_ == 0) return;
-  if (preferBlit_ || !Resolve(x, y, width, height)) {
+  if (preferBlit_ || !Resolve(rects)) {
     // A multisampled source resolves only onto the same rectangle.
     const Functions& f = *functions_;
     f.BindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
     f.BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_);
-    f.BlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    for (const FramebufferRect& r : rects) {
+      f.BlitFramebuffer(r.x, r.y, r.x + r.width, r.y + r.height, r.x, r.y, r.x + r.width, r.y + r.height,
+                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
   }
   BindForDrawing();
 }

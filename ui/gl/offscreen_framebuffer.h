@@ -7,11 +7,17 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace horavel {
 
 using GlProcLoader = std::function<void*(const char* name)>;
+
+// A rectangle of a buffer's pixels, from its lower left corner.
+struct FramebufferRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
 
 class OffscreenFramebuffer {
  public:
@@ -49,9 +55,12 @@ class OffscreenFramebuffer {
   // Copies every colour and depth sample into target, which has the same
   // size, samples and depth, and leaves target bound for drawing.
   void CopySamplesTo(const OffscreenFramebuffer& target) const;
-  // The same for one rectangle, to the same place in target (multisampled
-  // buffers copy only between equal rectangles).
+  // The same for one rectangle, to the same place in target or with its
+  // lower left corner at (targetX, targetY) (multisampled buffers copy only
+  // between rectangles of one size).
   void CopySamplesTo(const OffscreenFramebuffer& target, int x, int y, int width, int height) const;
+  void CopySamplesTo(const OffscreenFramebuffer& target, int x, int y, int width, int height, int targetX,
+                     int targetY) const;
   // Reads the BGRA bytes of a rectangle of the drawing (resolving it first when
   // multisampled) into dst, rowPixels pixels apart, bottom row first; leaves
   // the drawing buffer bound. Precondition: the context is current.
@@ -63,6 +72,8 @@ class OffscreenFramebuffer {
   // resolved (or of the drawing without samples). Both leave the drawing
   // buffer bound.
   void ResolveRect(int x, int y, int width, int height) const;
+  // Resolves many rectangles, with the shader in one draw.
+  void ResolveRects(std::span<const FramebufferRect> rects) const;
   void ReadResolvedBgra(int x, int y, int width, int height, void* dst, int rowPixels) const;
   // Whether ReadBgra resolves a multisampled drawing with a shader of its own
   // (each pixel the average of its samples: the driver's own pixels) rather
@@ -83,7 +94,7 @@ class OffscreenFramebuffer {
   mutable unsigned resolveProgram_ = 0;
   mutable bool resolveProgramFailed_ = false;
   bool preferBlit_ = false;
-  bool Resolve(int x, int y, int width, int height) const;
+  bool Resolve(std::span<const FramebufferRect> rects) const;
   static unsigned MakeResolveProgram(const Functions& f, int samples);
   int width_ = 0, height_ = 0, samples_ = 0;
 };
