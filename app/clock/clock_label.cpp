@@ -32,6 +32,25 @@ quint32 Blend(quint32 pixel, QRgb colour, int coverage) {
   return (pixel & 0xFF000000u) | channel(16) | channel(8) | channel(0);
 }
 
+// The font, or a smaller one down to three quarters of its size, in which
+// text fits width; the smallest when none does. Half-point steps: sizes scale
+// text widths only roughly, as hinting rounds each glyph.
+QFont FittingFont(const QFont& font, const QString& text, int width) {
+  QFont fitting = font;
+  const bool inPixels = font.pixelSize() > 0;
+  const qreal size = inPixels ? font.pixelSize() : font.pointSizeF();
+  const qreal step = inPixels ? 1.0 : 0.5;
+  for (qreal smaller = size; smaller >= size * 0.75; smaller -= step) {
+    if (inPixels) {
+      fitting.setPixelSize(static_cast<int>(smaller));
+    } else {
+      fitting.setPointSizeF(smaller);
+    }
+    if (QFontMetrics(fitting).horizontalAdvance(text) <= width) break;
+  }
+  return fitting;
+}
+
 }  // namespace
 
 int LabelBandHeight(int clockSize) {
@@ -41,6 +60,10 @@ int LabelBandHeight(int clockSize) {
   constexpr double kLarge = kClockLarge;
   if (clockSize > kClockLarge) return static_cast<int>(std::lround(17.0 * clockSize / kLarge));
   return 17;
+}
+
+int TimeLineHeight(int clockSize, bool labelTime) {
+  return labelTime && clockSize >= kClockMedium ? LabelBandHeight(clockSize) : 0;
 }
 
 LabelColours LabelColours::FromPalette(const QPalette& palette) {
@@ -56,11 +79,12 @@ void ClockLabel::Render(const QString& text, int clockSize, qreal devicePixelRat
   devicePixelRatio_ = devicePixelRatio;
   highlighted_ = highlighted;
   font_ = QGuiApplication::font();
+  const QFont font = shrinkToFit_ ? FittingFont(font_, text, clockSize) : font_;
 
   const int band = LabelBandHeight(clockSize);
   const QSize device(static_cast<int>(std::lround(clockSize * devicePixelRatio)),
                      static_cast<int>(std::lround(band * devicePixelRatio)));
-  const QFontMetrics metrics(font_);
+  const QFontMetrics metrics(font);
   const QString shown = metrics.elidedText(text, Qt::ElideRight, clockSize);
   const QRect area(0, 0, clockSize, band);
   const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
@@ -70,7 +94,7 @@ void ClockLabel::Render(const QString& text, int clockSize, qreal devicePixelRat
     image.fill(0);
     image.setDevicePixelRatio(devicePixelRatio);
     QPainter painter(&image);
-    painter.setFont(font_);
+    painter.setFont(font);
     painter.setPen(Qt::black);
     for (const QPoint& offset : offsets) painter.drawText(area.translated(offset), flags, shown);
     return image;

@@ -17,6 +17,12 @@ namespace horavel {
 // Large's share of the square for larger clocks (25 for 200).
 int LabelBandHeight(int clockSize);
 
+// Height in logical pixels of the label's second line (the local weekday and
+// time), which the clock's cell adds under its square: a band's height from
+// Medium up, none for Small clocks, which have no room for it, nor when
+// labelTime is off.
+int TimeLineHeight(int clockSize, bool labelTime);
+
 struct LabelColours {
   QRgb highlight = 0;      // background of the selected clock's label
   QRgb highlightText = 0;  // the text; its complement draws the outline
@@ -25,6 +31,11 @@ struct LabelColours {
 
 class ClockLabel {
  public:
+  // Text wider than the square is cut short with an ellipsis; with
+  // shrinkToFit it first takes a smaller font, down to three quarters of the
+  // application's (for a line whose end matters, as the day mark's does).
+  explicit ClockLabel(bool shrinkToFit = false) : shrinkToFit_(shrinkToFit) {}
+
   // Writes the label into square, the clock's picture at the device pixel
   // ratio (Format_ARGB32, straight alpha, clockSize logical pixels wide; it
   // may view a part of a larger image). highlighted: the selected clock of a
@@ -41,7 +52,8 @@ class ClockLabel {
   int clockSize_ = 0;
   qreal devicePixelRatio_ = 0;
   bool highlighted_ = false;
-  QFont font_;
+  bool shrinkToFit_ = false;
+  QFont font_;            // the application's when rendered
   QImage outline_, ink_;  // Alpha8 coverage of the band, device pixels
   QRect background_;      // the text's cell, device pixels within the band
 };

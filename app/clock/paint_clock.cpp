@@ -1,5 +1,6 @@
 #include "app/clock/paint_clock.h"
 
+#include "app/clock/label_time.h"
 #include "app/settings/settings_keys.h"
 #include "engine/astro/moon_elp.h"
 #include "engine/astro/moon_phase.h"
@@ -111,11 +112,18 @@ QString ClockLabelText(const TClock& clock) {
   return QString::fromStdU16String(FromUtf8(text));
 }
 
+QString ClockTimeLine(const TClock& clock, const ClockPaintSettings& settings) {
+  if (TimeLineHeight(settings.clockSize, settings.labelTime) == 0) return {};
+  const KvTime wall = clock.NowRec.Wall;
+  return LabelTimeLine(wall, settings.home != nullptr ? settings.home->NowRec.Wall : wall);
+}
+
 ClockPicture DescribeClockPicture(TClock& clock, const ClockPaintSettings& settings) {
   ClockPicture picture;
   picture.face = DescribeClockFace(clock, settings);
   picture.label = ClockLabelText(clock);
   if (settings.homeMark && &clock == settings.home) picture.label = QChar(kHomeMark) + QStringLiteral(" ") + picture.label;
+  picture.timeLine = ClockTimeLine(clock, settings);
   picture.highlighted = settings.stripHasFocus && settings.selected == &clock;
   picture.labelCache = &clock.Label;
   return picture;
@@ -134,8 +142,9 @@ const QImage& PaintStrip(StripPainter& painter, std::span<TClock* const> clocks,
   std::vector<ClockPicture> pictures;
   pictures.reserve(clocks.size());
   for (TClock* clock : clocks) pictures.push_back(DescribeClockPicture(*clock, settings));
-  return painter.Paint(pictures, StripLayout{settings.clockSize, horizontal, devicePixelRatio},
-                       settings.colours);
+  const StripLayout layout{settings.clockSize, horizontal, devicePixelRatio,
+                           TimeLineHeight(settings.clockSize, settings.labelTime)};
+  return painter.Paint(pictures, layout, settings.colours);
 }
 
 }  // namespace horavel

@@ -30,6 +30,7 @@ struct ClockPaintSettings {
   bool moonWaxing = true;
   const TClock* home = nullptr;
   bool homeMark = false;  // the home clock's label starts with kHomeMark
+  bool labelTime = false;  // a second label line with the local weekday and time (Medium and up)
   const TClock* selected = nullptr;
   bool stripHasFocus = false;  // the selected clock's label is highlighted
   LabelColours colours;        // the system palette's highlight colours
@@ -62,6 +63,11 @@ inline constexpr char16_t kHomeMark = u'\u2302';
 // The label: the name, or for an unnamed clock its latitude and longitude in
 // whole degrees with hemisphere letters, two blanks apart ("52°N  0°E").
 QString ClockLabelText(const TClock& clock);
+
+// The label's second line when settings show it (TimeLineHeight): the
+// clock's weekday and time, with the days it is ahead of or behind the home
+// clock (none without a home clock); otherwise empty.
+QString ClockTimeLine(const TClock& clock, const ClockPaintSettings& settings);
 
 // The clock as the strip paints it (its label masks are kept in the clock).
 ClockPicture DescribeClockPicture(TClock& clock, const ClockPaintSettings& settings);

@@ -15,14 +15,19 @@ int StripLayout::DeviceClockSize() const {
   return std::max(1, static_cast<int>(std::lround(clockSize * devicePixelRatio)));
 }
 
+int StripLayout::DeviceTimeLine() const {
+  return static_cast<int>(std::lround(timeLine * devicePixelRatio));
+}
+
 QSize StripLayout::DeviceSize(int count) const {
   const int size = DeviceClockSize();
-  return horizontal ? QSize(count * size, size) : QSize(size, count * size);
+  const int height = size + DeviceTimeLine();
+  return horizontal ? QSize(count * size, height) : QSize(size, count * height);
 }
 
 QPoint StripLayout::DeviceOrigin(int index) const {
   const int size = DeviceClockSize();
-  return horizontal ? QPoint(index * size, 0) : QPoint(0, index * size);
+  return horizontal ? QPoint(index * size, 0) : QPoint(0, index * (size + DeviceTimeLine()));
 }
 
 void PrepareClockPanel(TKvOpenGLPanel& panel, ClockFaceLists& lists) {
@@ -266,6 +271,21 @@ bool OnlyMovingPartsDiffer(const ClockFaceState& shown, const ClockFaceState& no
          now.differenceText == shown.differenceText && StillFaceKey::Of(now) == StillFaceKey::Of(shown);
 }
 
+// Writes the label's second line into the rows under clock index's square,
+// on transparency, and premultiplies them.
+void PaintTimeLine(QImage& strip, const StripLayout& layout, int index, const ClockPicture& clock,
+                   ClockLabel& label, const LabelColours& colours) {
+  const int rows = layout.DeviceTimeLine();
+  if (rows == 0) return;
+  const int size = layout.DeviceClockSize();
+  QImage line = SquareView(strip, layout.DeviceOrigin(index) + QPoint(0, size), size, rows);
+  line.fill(0);
+  label.Apply(line, clock.timeLine, layout.clockSize, clock.highlighted, colours);
+  for (int row = 0; row < rows; ++row) {
+    PremultiplyPixels(reinterpret_cast<quint32*>(line.scanLine(row)), size);
+  }
+}
+
 }  // namespace
 
 const QImage& StripPainter::Paint(std::span<const ClockPicture> clocks, const StripLayout& layout,
@@ -276,6 +296,7 @@ const QImage& StripPainter::Paint(std::span<const ClockPicture> clocks, const St
   const bool sameLayout = shownLayout_.clockSize == layout.clockSize &&
                           shownLayout_.horizontal == layout.horizontal &&
                           shownLayout_.devicePixelRatio == layout.devicePixelRatio &&
+                          shownLayout_.timeLine == layout.timeLine &&
                           shownColours_.highlight == colours.highlight &&
                           shownColours_.highlightText == colours.highlightText;
   if (strip_.size() != stripSize || strip_.format() != QImage::Format_ARGB32_Premultiplied || !sameLayout) {
@@ -329,8 +350,8 @@ const QImage& StripPainter::Paint(std::span<const ClockPicture> clocks, const St
     // A clock whose still cell lost its samples is repainted whole to fill
     // it again.
     if (!shown.valid || shown.cellOrigin != cellOrigins[i] || shown.label != clocks[i].label ||
-        shown.highlighted != clocks[i].highlighted || !OnlyMovingPartsDiffer(shown.face, clocks[i].face) ||
-        (i < stillCells && !shown.stillKept)) {
+        shown.timeLine != clocks[i].timeLine || shown.highlighted != clocks[i].highlighted ||
+        !OnlyMovingPartsDiffer(shown.face, clocks[i].face) || (i < stillCells && !shown.stillKept)) {
       continue;
     }
     PixelBox box = MovingPartsBox(shown.face, size);
@@ -342,6 +363,7 @@ const QImage& StripPainter::Paint(std::span<const ClockPicture> clocks, const St
   auto fromStillCell = [&](int i) { return boxes[i] != square && i < stillCells; };
 
   if (labels_.size() < clocks.size()) labels_.resize(clocks.size());
+  if (timeLines_.size() < clocks.size()) timeLines_.resize(clocks.size(), ClockLabel(true));
   std::vector<FramebufferRect> resolved;
   for (int first = 0; first < count; first += capacity) {
     const int cells = std::min(capacity, count - first);
@@ -447,11 +469,13 @@ const QImage& StripPainter::Paint(std::span<const ClockPicture> clocks, const St
       if (box == square) {
         ClockLabel& label = clocks[i].labelCache != nullptr ? *clocks[i].labelCache : labels_[i];
         label.Apply(part, clocks[i].label, layout.clockSize, clocks[i].highlighted, colours);
+        PaintTimeLine(strip_, layout, i, clocks[i], timeLines_[i], colours);
       }
       for (int row = 0; row < height; ++row) {
         PremultiplyPixels(reinterpret_cast<quint32*>(part.scanLine(row)), width);
       }
-      shown_[i] = {true, clocks[i].face, clocks[i].label, clocks[i].highlighted, at, i < stillCells};
+      shown_[i] = {true, clocks[i].face, clocks[i].label, clocks[i].timeLine, clocks[i].highlighted, at,
+                   i < stillCells};
     }
   }
   return strip_;

@@ -44,6 +44,9 @@ namespace horavel {
 struct ClockPicture {
   ClockFaceState face;
   QString label;
+  // The label's second line, under the square, when the layout has room for
+  // it (LabelTimeLine's text).
+  QString timeLine;
   bool highlighted = false;  // the selected clock while the strip has the focus
   // The clock's label masks, kept between ticks (none: made for this paint).
   ClockLabel* labelCache = nullptr;
@@ -53,12 +56,17 @@ struct StripLayout {
   int clockSize = kClockMedium;  // logical pixels per clock square: one of ClockSizes
   bool horizontal = true;
   qreal devicePixelRatio = 1.0;
+  // Logical pixels of the label's second line that each clock's cell adds
+  // under its square (TimeLineHeight); 0: cells are squares.
+  int timeLine = 0;
 
   // Device pixels per clock square.
   int DeviceClockSize() const;
+  // Device pixels of the second line under each square.
+  int DeviceTimeLine() const;
   // The strip's size in device pixels for count clocks.
   QSize DeviceSize(int count) const;
-  // The top-left corner of clock index in device pixels.
+  // The top-left corner of clock index (its square's) in device pixels.
   QPoint DeviceOrigin(int index) const;
 };
 
@@ -137,6 +145,7 @@ class StripPainter {
     bool valid = false;
     ClockFaceState face;
     QString label;
+    QString timeLine;
     bool highlighted = false;
     QPoint cellOrigin;  // in the batch
     bool stillKept = false;  // its still cell holds the samples of face's still parts
@@ -146,6 +155,7 @@ class StripPainter {
   LabelColours shownColours_;
   std::vector<quint32> pixels_;
   std::vector<ClockLabel> labels_;  // for clocks without a cache of their own
+  std::vector<ClockLabel> timeLines_;  // the second lines' masks, by strip index
 };
 
 }  // namespace horavel

@@ -155,6 +155,27 @@ TEST(ClockLabel, LabelsFollowTheDevicePixelRatio) {
   EXPECT_TRUE(Report(twice, 28, 0).colours.count(qRgb(255, 255, 255)));
 }
 
+// A line too wide for a Medium square: cut short, its last letters are lost
+// (with or without them it is the same picture); a label that shrinks to fit
+// draws them, and leaves a line that fits as it was.
+TEST(ClockLabel, AShrinkingLabelKeepsTheEndOfALineTooWide) {
+  test::GuiApplication();
+  const LabelColours colours{qRgb(48, 140, 198), qRgb(255, 255, 255)};
+  auto band = [&](bool shrink, const QString& text) {
+    QImage square(100, 100, QImage::Format_ARGB32);
+    square.fill(0);
+    ClockLabel label(shrink);
+    label.Apply(square, text, 100, false, colours);
+    return square;
+  };
+  const QString wide = QStringLiteral("Thu 08:30  +1 day, and on");
+  ASSERT_EQ(band(false, wide), band(false, wide + "e more"));
+  const QString line = QStringLiteral("Thu 08:30  +1 day");
+  EXPECT_NE(band(true, line), band(true, line.chopped(1)));
+  EXPECT_NE(band(true, line), band(false, line));
+  EXPECT_EQ(band(true, "Wed 23:30"), band(false, "Wed 23:30"));
+}
+
 TEST(Premultiply, ColoursScaleByAlphaTruncated) {
   const quint32 cases[][2] = {
       {0x00FFFFFFu, 0x00000000u},  // transparent: the pixel becomes 0

@@ -232,6 +232,39 @@ TEST_F(PaintClockTest, OnlyTheHomeClocksLabelIsMarkedAndOnlyWhenAsked) {
   EXPECT_LT(leftmostInk(marked) + 4, leftmostInk(plain));
 }
 
+// The second line a clock is given: Tokyo is nine hours ahead of London in
+// January, so it is the next day there from 15:00 UT on.
+TEST_F(PaintClockTest, TheTimeLineGivesTheDaysAheadOfHomeOnMediumAndLargerClocksOnly) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+  struct Case {
+    const char* ut;
+    int clockSize;
+    bool labelTime, withHome;
+    const char* tokyo;
+    const char* london;
+  } cases[] = {
+      {"2025-01-15T23:30:00Z", 100, true, true, "Thu 08:30  +1 day", "Wed 23:30"},
+      {"2025-01-15T23:30:00Z", 200, true, true, "Thu 08:30  +1 day", "Wed 23:30"},
+      {"2025-01-15T12:00:00Z", 100, true, true, "Wed 21:00", "Wed 12:00"},
+      {"2025-01-15T23:30:00Z", 100, true, false, "Thu 08:30", "Wed 23:30"},  // no home, no mark
+      {"2025-01-15T23:30:00Z", 75, true, true, "", ""},                      // Small clocks: one line
+      {"2025-01-15T23:30:00Z", 100, false, true, "", ""},                    // off
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ut << " size " << c.clockSize << (c.labelTime ? " on" : " off")
+                                    << (c.withHome ? " home London" : " no home"));
+    auto london = Clock("London", "Europe/London", 51.5, -0.13, Ut(c.ut));
+    auto tokyo = Clock("Tokyo", "Asia/Tokyo", 35.68, 139.69, Ut(c.ut));
+    ClockPaintSettings settings;
+    settings.clockSize = c.clockSize;
+    settings.labelTime = c.labelTime;
+    settings.home = c.withHome ? london.get() : nullptr;
+    EXPECT_EQ(DescribeClockPicture(*tokyo, settings).timeLine.toStdString(), c.tokyo);
+    EXPECT_EQ(DescribeClockPicture(*london, settings).timeLine.toStdString(), c.london);
+  }
+  QLocale::setDefault(QLocale::c());
+}
+
 TEST_F(PaintClockTest, AnUnnamedClockIsLabelledWithItsCoordinates) {
   auto clock = Clock("", "Europe/London", 51.5, -0.1, Ut("2024-06-21T12:00:00Z"));
   // Whole degrees: 51.5° rounds up; -0.1° is 0°, which takes the positive letter.

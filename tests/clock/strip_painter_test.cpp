@@ -148,9 +148,10 @@ TEST(StripPainter, AKindTakingMoreCellsGetsThemDrawn) {
 // the pixels a painter with nothing kept paints. The clocks' second hands
 // pass through the label's band and out again, and the ticks take the Moon
 // setting, the Sun setting, the Moon's phase, a blinking arrow, a new
-// difference text, a jump of the shown instant, a changed label and the
-// highlight; more clocks than a batch holds, and a painter whose buffer of
-// still parts holds only a few clocks (the others draw theirs every tick).
+// difference text, a jump of the shown instant, a changed label, the turn of
+// the minute in the labels' second lines and the highlight; more clocks than
+// a batch holds, and a painter whose buffer of still parts holds only a few
+// clocks (the others draw theirs every tick).
 TEST(StripPainter, ATickRepaintsWhatMovedAsAWholePaintWould) {
   test::GuiApplication();
   const LabelColours colours{qRgb(48, 140, 198), qRgb(255, 255, 255)};
@@ -158,13 +159,20 @@ TEST(StripPainter, ATickRepaintsWhatMovedAsAWholePaintWould) {
     int count, clockSize;
     bool horizontal;
     qreal ratio;
-  } cases[] = {{6, 75, true, 1.0}, {5, 100, false, 1.0}, {3, 134, true, 2.0}, {12, 75, true, 1.0},
-               {40, 75, true, 1.0}};
+    bool timeLines;
+  } cases[] = {{6, 75, true, 1.0, false},  {5, 100, false, 1.0, false}, {3, 134, true, 2.0, false},
+               {12, 75, true, 1.0, false}, {40, 75, true, 1.0, false},  {4, 100, true, 1.0, true},
+               {3, 200, false, 2.0, true}};
   StripPainter painter, reference, tight(1u << 20);
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.count << " clocks of " << c.clockSize << " at ratio " << c.ratio);
-    const StripLayout layout{c.clockSize, c.horizontal, c.ratio};
+    SCOPED_TRACE(testing::Message() << c.count << " clocks of " << c.clockSize << " at ratio " << c.ratio
+                                    << (c.timeLines ? " with time lines" : ""));
+    const StripLayout layout{c.clockSize, c.horizontal, c.ratio,
+                             c.timeLines ? LabelBandHeight(c.clockSize) : 0};
     std::vector<ClockPicture> clocks = VariedClocks(c.count);
+    if (c.timeLines) {
+      for (int i = 0; i < c.count; ++i) clocks[i].timeLine = QString("Wed %1:59").arg(10 + i);
+    }
     for (int i = 0; i < c.count; i += 2) clocks[i].face.moonIlluminated = 0.45;  // Moons with their phase
     // A strip's one opacity for the many clocks: a few kinds of still part,
     // as in a real strip, instead of more than the painter keeps.
@@ -184,6 +192,9 @@ TEST(StripPainter, ATickRepaintsWhatMovedAsAWholePaintWould) {
       if (tick == 15) clocks[1].face.sunFraction = -1;   // the Sun sets
       if (tick >= 18 && tick < 22) clocks[1].face.arrowShown = tick % 2 == 0;
       if (tick == 20) clocks[2].face.differenceText = "-3h ";
+      if (tick == 20 && c.timeLines) {
+        for (int i = 0; i < c.count; ++i) clocks[i].timeLine = QString("Wed %1:00").arg(11 + i);
+      }
       if (tick == 30) clocks[c.count - 1].label = "Renamed";
       if (tick == 35) clocks[0].highlighted = !clocks[0].highlighted;
       // An empty strip first: the reference keeps nothing of its last strip.
