@@ -80,12 +80,13 @@ void TMainWindow::RefreshClocks() {
 
   if (!isVisible() && !paintingBeforeShow_) return;
 
-  StripSize = StripSizeFor(ClockCount, ClockSize, Horizontal);
+  const QSize cell = ClockCellSize(ClockSize, LabelTime);
+  StripSize = StripSizeFor(ClockCount, cell, Horizontal);
   if (size() != StripSize) setFixedSize(StripSize);
-  // At least one clock square stays on the desktop, which may reach left of
+  // At least one clock's cell stays on the desktop, which may reach left of
   // and above the primary screen.
   if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-    const QPoint reachable = KeepReachable(geometry(), s->virtualGeometry(), ClockSize);
+    const QPoint reachable = KeepReachable(geometry(), s->virtualGeometry(), cell);
     if (reachable != pos()) move(reachable);
   }
 
@@ -115,10 +116,12 @@ void TMainWindow::RefreshClocks() {
 void TMainWindow::ShowExploredInstant() {
   const TClock* home = HomeClock ? HomeClock : (ClockCount > 0 ? Clocks[0] : nullptr);
   if (home == nullptr || StripBitmap.isNull()) return;
-  // Across the label band at the foot of the strip: its size and the clocks'
-  // squares stay as they are.
+  // Across the label band at the foot of the strip's (last) squares: its size
+  // and the clocks' squares stay as they are, and the label's second lines,
+  // which tell the explored instant in each clock's zone, stay in sight.
   const int band = LabelBandHeight(ClockSize);
-  ExploredMark = QRect(0, StripSize.height() - band, StripSize.width(), band);
+  const int foot = StripSize.height() - TimeLineHeight(ClockSize, LabelTime);
+  ExploredMark = QRect(0, foot - band, StripSize.width(), band);
   const QString when = FormatDayDateTime(home->NowRec.Wall) + ' ' + Utf8(home->NowRec.Abbreviation);
   QPainter painter(&StripBitmap);
   painter.fillRect(ExploredMark, QColor(255, 196, 0));
@@ -142,6 +145,7 @@ void TMainWindow::ComposeStrip(KvTime shown, bool blink) {
   SetSharedSky(paint, shown, MoonPhase);
   paint.home = HomeClock;
   paint.homeMark = HomeMark;
+  paint.labelTime = LabelTime;
   paint.selected = SelectedClock;
   paint.stripHasFocus = isActiveWindow();
   paint.colours = LabelColours::FromPalette(palette());
@@ -167,7 +171,8 @@ void TMainWindow::mousePressEvent(QMouseEvent* event) {
     RefreshClocks();
     return;
   }
-  const int index = ClockIndexAt(event->position().toPoint(), ClockCount, ClockSize, Horizontal);
+  const int index =
+      ClockIndexAt(event->position().toPoint(), ClockCount, ClockCellSize(ClockSize, LabelTime), Horizontal);
   // A press outside the clocks selects nothing.
   if (index >= 0) SelectedClock = Clocks[index];
   RefreshClocks();
@@ -184,7 +189,8 @@ void TMainWindow::mouseMoveEvent(QMouseEvent* event) {
     move(DragStartWindow + (event->globalPosition().toPoint() - DragStartGlobal));
     return;
   }
-  const int index = ClockIndexAt(event->position().toPoint(), ClockCount, ClockSize, Horizontal);
+  const int index =
+      ClockIndexAt(event->position().toPoint(), ClockCount, ClockCellSize(ClockSize, LabelTime), Horizontal);
   if (index < 0) return;
   const TClock& clock = *Clocks[index];
   QString hint = FormatDayDateTime(clock.NowRec.Wall) + ' ' + Utf8(clock.NowRec.Abbreviation);
@@ -223,7 +229,8 @@ void TMainWindow::keyPressEvent(QKeyEvent* event) {
     RefreshClocks();
   } else if (key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
     // At the middle of the selected clock's square.
-    const int offset = selected * ClockSize + ClockSize / 2;
+    const QSize cell = ClockCellSize(ClockSize, LabelTime);
+    const int offset = selected * (Horizontal ? cell.width() : cell.height()) + ClockSize / 2;
     const QPoint at = Horizontal ? QPoint(offset, ClockSize / 2) : QPoint(ClockSize / 2, offset);
     PopupMenu1->popup(mapToGlobal(at));
   } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {

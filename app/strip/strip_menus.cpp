@@ -43,6 +43,7 @@ void TMainWindow::CreateMenus() {
   m->addSeparator();
   Home1 = Item(m, "Home1", "Home", "Sets This As Your Home Location");
   HomeMark1 = Item(m, "HomeMark1", "Mark Home", "A House Before the Home Clock's Name");
+  TimeInLabel1 = Item(m, "TimeInLabel1", "Time in Label", "Each Clock's Weekday and Time Under Its Name");
   Horizontal1 = Item(m, "Horizontal1", "Horizontal Layout");
 
   QMenu* sort = m->addMenu("Sort Clocks");
@@ -123,6 +124,7 @@ void TMainWindow::CreateMenus() {
   connect(ExtraLarge1, &QAction::triggered, this, &TMainWindow::ExtraLarge1Click);
   connect(MoonPhase1, &QAction::triggered, this, &TMainWindow::MoonPhase1Click);
   connect(HomeMark1, &QAction::triggered, this, &TMainWindow::HomeMark1Click);
+  connect(TimeInLabel1, &QAction::triggered, this, &TMainWindow::TimeInLabel1Click);
   connect(Opaque, &QAction::triggered, this, &TMainWindow::OpaqueClick);
   connect(O75, &QAction::triggered, this, &TMainWindow::O75Click);
   connect(O50, &QAction::triggered, this, &TMainWindow::O50Click);
@@ -195,6 +197,7 @@ void TMainWindow::PopupMenu1Popup() {
   ExtraLarge1->setChecked(ClockSize == kClockExtraLarge);
   MoonPhase1->setChecked(MoonPhase);
   HomeMark1->setChecked(HomeMark);
+  TimeInLabel1->setChecked(LabelTime);
   Transparent->setChecked(Opacity == kTransparent);
   O25->setChecked(Opacity == kOpacity25);
   O50->setChecked(Opacity == kOpacity50);
@@ -256,6 +259,10 @@ void TMainWindow::MoonPhase1Click() {
 }
 void TMainWindow::HomeMark1Click() {
   HomeMark = !HomeMark;
+  RefreshClocks();
+}
+void TMainWindow::TimeInLabel1Click() {
+  LabelTime = !LabelTime;
   RefreshClocks();
 }
 

@@ -2,38 +2,45 @@
 
 #include <cmath>
 
+#include "app/clock/clock_label.h"
+
 namespace horavel {
 
-QSize StripSizeFor(int clockCount, int clockSize, bool horizontal) {
-  return horizontal ? QSize(clockCount * clockSize, clockSize) : QSize(clockSize, clockCount * clockSize);
+QSize ClockCellSize(int clockSize, bool labelTime) {
+  return {clockSize, clockSize + TimeLineHeight(clockSize, labelTime)};
 }
 
-QPoint KeepReachable(const QRect& window, const QRect& desktop, int clockSize) {
+QSize StripSizeFor(int clockCount, QSize cell, bool horizontal) {
+  return horizontal ? QSize(clockCount * cell.width(), cell.height())
+                    : QSize(cell.width(), clockCount * cell.height());
+}
+
+QPoint KeepReachable(const QRect& window, const QRect& desktop, QSize cell) {
   // Bounds are exclusive on the right and bottom: the desktop spans
   // left .. left + width.
   const int right = desktop.left() + desktop.width();
   const int bottom = desktop.top() + desktop.height();
   int left = window.left();
   int top = window.top();
-  if (left > right - clockSize) {
-    left = right - clockSize;
-  } else if (left + window.width() < desktop.left() + clockSize) {
-    left = desktop.left() + clockSize - window.width();
+  if (left > right - cell.width()) {
+    left = right - cell.width();
+  } else if (left + window.width() < desktop.left() + cell.width()) {
+    left = desktop.left() + cell.width() - window.width();
   }
-  if (top > bottom - clockSize) {
-    top = bottom - clockSize;
-  } else if (top + window.height() < desktop.top() + clockSize) {
-    top = desktop.top() + clockSize - window.height();
+  if (top > bottom - cell.height()) {
+    top = bottom - cell.height();
+  } else if (top + window.height() < desktop.top() + cell.height()) {
+    top = desktop.top() + cell.height() - window.height();
   }
   return {left, top};
 }
 
-int ClockIndexAt(QPoint point, int clockCount, int clockSize, bool horizontal) {
-  if (clockSize <= 0 || point.x() < 0 || point.y() < 0) return -1;
+int ClockIndexAt(QPoint point, int clockCount, QSize cell, bool horizontal) {
+  if (cell.isEmpty() || point.x() < 0 || point.y() < 0) return -1;
   const int along = horizontal ? point.x() : point.y();
   const int across = horizontal ? point.y() : point.x();
-  if (across >= clockSize) return -1;
-  const int index = along / clockSize;
+  if (across >= (horizontal ? cell.height() : cell.width())) return -1;
+  const int index = along / (horizontal ? cell.width() : cell.height());
   return index < clockCount ? index : -1;
 }
 

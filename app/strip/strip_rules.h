@@ -13,16 +13,20 @@
 
 namespace horavel {
 
-// The strip's size for a number of clocks in a row or a column.
-QSize StripSizeFor(int clockCount, int clockSize, bool horizontal);
+// A clock's cell in the strip: its square, and under it the label's second
+// line when that shows (TimeLineHeight).
+QSize ClockCellSize(int clockSize, bool labelTime);
 
-// The top-left corner that keeps at least one clock square of a window inside
+// The strip's size for a number of clocks' cells in a row or a column.
+QSize StripSizeFor(int clockCount, QSize cell, bool horizontal);
+
+// The top-left corner that keeps at least one clock's cell of a window inside
 // the virtual desktop (the union of all screens; its left and top may be
 // negative).
-QPoint KeepReachable(const QRect& window, const QRect& desktop, int clockSize);
+QPoint KeepReachable(const QRect& window, const QRect& desktop, QSize cell);
 
-// The clock at a point of the strip, or -1 outside the clocks.
-int ClockIndexAt(QPoint point, int clockCount, int clockSize, bool horizontal);
+// The clock whose cell holds a point of the strip, or -1 outside the clocks.
+int ClockIndexAt(QPoint point, int clockCount, QSize cell, bool horizontal);
 
 // Collects the names of the clocks whose offset or abbreviation changed.
 class ChangeAnnouncement {

@@ -132,6 +132,7 @@ void TMainWindow::LoadSettings() {
   SkybandMode = settings_.skyband;
   MoonPhase = settings_.moonPhase;
   HomeMark = settings_.homeMark;
+  LabelTime = settings_.labelTime;
   Opacity = settings_.opacity;
   StayOnTop = settings_.stayOnTop;
   AutoStart = settings_.autoStart;
@@ -157,6 +158,7 @@ bool TMainWindow::SaveSettings() {
   s.skyband = SkybandMode;
   s.moonPhase = MoonPhase;
   s.homeMark = HomeMark;
+  s.labelTime = LabelTime;
   s.sort = SortMode;
   s.opacity = Opacity;
   s.stayOnTop = StayOnTop;

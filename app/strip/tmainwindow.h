@@ -126,6 +126,7 @@ class TMainWindow : public QWidget {
   void CCWMotion1Click();
   void MoonPhase1Click();
   void HomeMark1Click();
+  void TimeInLabel1Click();
   void SmallClick();
   void Medium1Click();
   void Large1Click();
@@ -178,6 +179,7 @@ class TMainWindow : public QWidget {
   bool StayOnTop = true;
   bool MoonPhase = true;  // the Moon's disc shows its phase
   bool HomeMark = true;   // the home clock's label is marked
+  bool LabelTime = false;  // the label's second line: the local weekday and time
   bool AutoStart = false;
   bool UpdateTz = false;
   bool ExploreShown = false;
@@ -205,6 +207,7 @@ class TMainWindow : public QWidget {
   QAction* CCWMotion1;
   QAction* MoonPhase1;
   QAction* HomeMark1;
+  QAction* TimeInLabel1;
   QAction* Small;
   QAction* Medium1;
   QAction* Large1;

@@ -102,6 +102,30 @@ TEST_F(StripWindowTest, TheExploredInstantIsInSightAndAClickOnItReturnsToNow) {
   EXPECT_TRUE(w.ExploredMark.isEmpty());
   EXPECT_FALSE(w.TrayIcon1->toolTip().contains("Showing"));
   for (int i = 0; i < w.ClockCount; ++i) EXPECT_EQ(w.Clocks[i]->NowRec.Ut, test::g_testNow);
+
+  // With the time in the label the band stays over the squares' labels and
+  // the lines under them, which tell the explored instant, stay in sight.
+  w.TimeInLabel1Click();
+  const QImage withLines = w.StripBitmap.copy();
+  explore.now = false;
+  w.SelectedClock->NowRec.Ut = KvTime::FromDateTime(1999, 12, 31, 23, 0, 7);
+  w.RefreshClocks();
+  ASSERT_EQ(w.size(), QSize(200, 114));
+  EXPECT_EQ(w.ExploredMark, QRect(0, 100 - LabelBandHeight(100), 200, LabelBandHeight(100)));
+  const qreal ratio = w.StripBitmap.devicePixelRatio();
+  int lineInk = 0, yellow = 0;
+  for (int y = 100; y < 114; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      const QRgb pixel = w.StripBitmap.pixel(QPoint(x, y) * ratio);
+      lineInk += qAlpha(pixel) == 255;
+      yellow += qRed(pixel) > 200 && qGreen(pixel) > 150 && qBlue(pixel) < 80;
+    }
+  }
+  EXPECT_GT(lineInk, 50);
+  EXPECT_EQ(yellow, 0);
+  // The lines show the explored instant, not the present's.
+  EXPECT_NE(w.StripBitmap.copy(0, 100 * ratio, 200 * ratio, 14 * ratio),
+            withLines.copy(0, 100 * ratio, 200 * ratio, 14 * ratio));
 }
 
 }  // namespace

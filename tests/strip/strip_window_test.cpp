@@ -144,6 +144,20 @@ TEST_F(StripWindowTest, PressSelectsAndADragPastTheEdgeLeavesOneSquareOnTheDeskt
   SendMouse(&w, QEvent::MouseButtonRelease, far - w.pos(), Qt::LeftButton, Qt::NoButton);
   QTRY_COMPARE(w.pos().x(), desktop.left() + desktop.width() - 100);
   EXPECT_EQ(w.pos().y(), 50);
+
+  // With the time in the label, a press on a clock's line selects it, and a
+  // drag past the foot leaves the whole cell, its line included, in sight.
+  w.TimeInLabel1Click();
+  ASSERT_EQ(w.size(), QSize(400, 114));
+  SendMouse(&w, QEvent::MouseButtonPress, {250, 110}, Qt::RightButton, Qt::RightButton);
+  SendMouse(&w, QEvent::MouseButtonRelease, {250, 110}, Qt::RightButton, Qt::NoButton);
+  EXPECT_EQ(w.SelectedClock, w.Clocks[2]);
+  SendMouse(&w, QEvent::MouseButtonPress, {50, 110}, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(w.SelectedClock, w.Clocks[0]);
+  const QPoint below(w.mapToGlobal(QPoint(50, 110)).x(), desktop.bottom() + 3000);
+  SendMouse(&w, QEvent::MouseMove, below - w.pos(), Qt::NoButton, Qt::LeftButton);
+  SendMouse(&w, QEvent::MouseButtonRelease, below - w.pos(), Qt::LeftButton, Qt::NoButton);
+  QTRY_COMPARE(w.pos().y(), desktop.top() + desktop.height() - 114);
 }
 
 TEST_F(StripWindowTest, HintsShowTimeAbbreviationAndWithSmallClocksTheDifferenceFromHome) {
@@ -207,6 +221,7 @@ TEST_F(StripWindowTest, MenuCheckMarksFollowTheSettings) {
       {w.AutoStart1, true},
       {w.UpdateTimezones, false},
       {w.Details1, false},
+      {w.TimeInLabel1, false},
   };
   for (const Mark& m : marks) {
     SCOPED_TRACE(m.item->objectName().toStdString());
@@ -279,6 +294,7 @@ TEST_F(StripWindowTest, SettingsAreSavedOnExitWithWhatTheStripDoesNotOwn) {
   TMainWindow& w = Start(s);
   w.O50Click();
   w.CWMotion1Click();
+  w.TimeInLabel1Click();
   w.move(123, 45);
   QSignalSpy closed(&w, &TMainWindow::Closed);
   w.Exit1Click();
@@ -291,6 +307,7 @@ TEST_F(StripWindowTest, SettingsAreSavedOnExitWithWhatTheStripDoesNotOwn) {
   EXPECT_EQ(saved.y, 45);
   EXPECT_EQ(saved.opacity, 128);
   EXPECT_EQ(saved.skyband, 1);
+  EXPECT_TRUE(saved.labelTime);
   EXPECT_EQ(saved.ftpHost, "127.0.0.1");
   EXPECT_EQ(saved.helpUrl, "http://127.0.0.1:9");
   ASSERT_EQ(saved.clocks.size(), 2u);
