@@ -24,7 +24,7 @@ struct RenderOptions {
   std::string settingsFile;
   std::string at;
   std::vector<std::string> clocks;  // "NAME|ZONE|LAT|LNG"
-  std::optional<int> size, skyband, opacity, horizontal, home, selected, moonPhase, homeMark;
+  std::optional<int> size, skyband, opacity, horizontal, home, selected, moonPhase, homeMark, labelTime;
 };
 
 // The values an option takes, as its help shows them: "75|100|134|200".
@@ -68,6 +68,7 @@ void Render(const Globals& globals, const RenderOptions& options) {
   request.horizontal = options.horizontal ? *options.horizontal != 0 : settings.horizontal;
   request.moonPhase = options.moonPhase ? *options.moonPhase != 0 : settings.moonPhase;
   request.homeMark = options.homeMark ? *options.homeMark != 0 : settings.homeMark;
+  request.labelTime = options.labelTime ? *options.labelTime != 0 : settings.labelTime;
   request.home = CheckedIndex(options.home, request.clocks.size(), "--home", std::max(settings.home, 0));
   request.selected = CheckedIndex(options.selected, request.clocks.size(), "--selected", -1);
   request.at = at;
@@ -124,6 +125,11 @@ void RegisterRender(CLI::App& app, Globals& globals) {
       ->check(CLI::IsMember({1, 0}))
       ->option_text("1|0");
   render->add_option("--home-mark", options->homeMark, "1: the home clock's label is marked, 0: not")
+      ->check(CLI::IsMember({1, 0}))
+      ->option_text("1|0");
+  render
+      ->add_option("--label-time", options->labelTime,
+                   "1: a second label line with each clock's weekday and time (Medium and larger), 0: not")
       ->check(CLI::IsMember({1, 0}))
       ->option_text("1|0");
   render->add_option("--home", options->home, "The home clock (index in strip order, from 0)")

@@ -54,6 +54,7 @@ bool RenderStripToPng(const StripRenderRequest& request, const std::filesystem::
   };
   paint.home = clockAt(request.home);
   paint.homeMark = request.homeMark;
+  paint.labelTime = request.labelTime;
   paint.selected = clockAt(request.selected);
   paint.stripHasFocus = paint.selected != nullptr;
   paint.colours = LabelColours::FromPalette(QGuiApplication::palette());

@@ -25,6 +25,7 @@ struct StripRenderRequest {
   bool horizontal = true;
   bool moonPhase = true;  // the Moon's disc shows its phase
   bool homeMark = true;   // the home clock's label is marked
+  bool labelTime = false;  // the label's second line with the local weekday and time
   KvTime at;  // the shown instant, Universal Time (truncated to the second, as the strip does)
 };
 

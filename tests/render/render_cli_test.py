@@ -170,6 +170,62 @@ class Render(unittest.TestCase):
         self.assertTrue(all(pixel[3] in (0, 255) for pixel in band))
         self.assertGreater(sum(1 for pixel in band if pixel[3] == 255), 30)
 
+    def test_time_in_the_label_is_a_line_under_medium_and_larger_squares(self):
+        clocks = ["--at", "2025-01-15T23:30:00Z", "--home", "0", "--clock", LONDON, "--clock", TOKYO]
+
+        def picture(*args):
+            self.render(*clocks, *args)
+            with open(self.out, "rb") as f:
+                return f.read(), read_png(self.out)
+
+        def ink(rows, top, bottom, left, right):
+            return sum(1 for y in range(top, bottom) for x in range(left, right) if rows[y][x][3] == 255)
+
+        for size, line in ((100, 14), (134, 17), (200, 25)):
+            with self.subTest(size=size):
+                off_file, (width, height, off) = picture("--size", str(size))
+                self.assertEqual((width, height), (2 * size, size))
+                self.assertEqual(picture("--size", str(size), "--label-time", "0")[0], off_file)
+                _, (width, height, on) = picture("--size", str(size), "--label-time", "1")
+                self.assertEqual((width, height), (2 * size, size + line))
+                self.assertEqual(on[:size], off)  # the squares pixel for pixel
+                for clock in range(2):
+                    # Opaque ink under each square, within the line, centred.
+                    left = clock * size
+                    self.assertGreater(ink(on, size, size + line, left, left + size), 3 * line)
+                    columns = [x for x in range(left, left + size)
+                               if any(on[y][x][3] for y in range(size, size + line))]
+                    self.assertLessEqual(abs((columns[0] - left) - (left + size - 1 - columns[-1])), 2)
+                    self.assertTrue(all(p[3] in (0, 255) for row in on[size:] for p in row[left:left + size]))
+                # The longer line ("Thu 08:30  +1 day") under Tokyo.
+                self.assertGreater(ink(on, size, size + line, size, 2 * size),
+                                   ink(on, size, size + line, 0, size))
+        with self.subTest(column=True):
+            _, (_, _, off) = picture("--horizontal", "0")
+            _, (width, height, on) = picture("--horizontal", "0", "--label-time", "1")
+            self.assertEqual((width, height), (100, 228))
+            self.assertEqual(on[:100], off[:100])
+            self.assertEqual(on[114:214], off[100:200])
+            self.assertGreater(ink(on, 214, 228, 0, 100), 40)
+        with self.subTest(size=75):
+            small = picture("--size", "75")[0]
+            self.assertEqual(picture("--size", "75", "--label-time", "1")[0], small)
+
+    def test_the_selected_clocks_time_line_is_on_the_highlight_too(self):
+        args = ["--at", "2025-01-15T12:00:00Z", "--clock", LONDON, "--clock", TOKYO, "--label-time", "1"]
+        self.render(*args)
+        _, _, plain = read_png(self.out)
+        self.render(*args, "--selected", "1")
+        _, _, selected = read_png(self.out)
+        self.assertEqual([row[:100] for row in selected[100:]], [row[:100] for row in plain[100:]])
+        # The line's background: one colour across the text's cell, where the
+        # outlined text of the plain line leaves transparency between letters.
+        middle = 100 + 14 // 2
+        opaque = [p for p in selected[middle][100:] if p[3] == 255]
+        background = max(set(opaque), key=opaque.count)
+        self.assertGreater(opaque.count(background), 20)
+        self.assertLess(sum(1 for p in plain[middle][100:] if p[:3] == background[:3] and p[3] == 255), 5)
+
     def test_without_any_display_the_same_picture(self):
         args = ["--at", "2024-06-21T12:00:00Z", "--clock", LONDON, "--clock", TOKYO, "--selected", "1",
                 "--home", "1"]
