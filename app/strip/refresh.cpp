@@ -81,7 +81,8 @@ void TMainWindow::RefreshClocks() {
   if (!isVisible() && !paintingBeforeShow_) return;
 
   const QSize cell = ClockCellSize(ClockSize, LabelTime);
-  StripSize = StripSizeFor(ClockCount, cell, Horizontal);
+  ShownCount = ClocksThatFit(ClockCount, cell, Horizontal, devicePixelRatioF());
+  StripSize = StripSizeFor(ShownCount, cell, Horizontal);
   if (size() != StripSize) setFixedSize(StripSize);
   // At least one clock's cell stays on the desktop, which may reach left of
   // and above the primary screen.
@@ -152,7 +153,7 @@ void TMainWindow::ComposeStrip(KvTime shown, bool blink) {
   // Let go of last tick's picture first, so the painter reuses its pixels
   // instead of copying them.
   StripBitmap = QImage();
-  const QImage& strip = PaintStrip(painter_, std::span<TClock* const>(Clocks.data(), ClockCount), paint,
+  const QImage& strip = PaintStrip(painter_, std::span<TClock* const>(Clocks.data(), ShownCount), paint,
                                    Horizontal, devicePixelRatioF());
   if (strip.isNull()) {
     // OpenGL failed: keep the window's size with nothing drawn in it.
@@ -172,7 +173,7 @@ void TMainWindow::mousePressEvent(QMouseEvent* event) {
     return;
   }
   const int index =
-      ClockIndexAt(event->position().toPoint(), ClockCount, ClockCellSize(ClockSize, LabelTime), Horizontal);
+      ClockIndexAt(event->position().toPoint(), ShownCount, ClockCellSize(ClockSize, LabelTime), Horizontal);
   // A press outside the clocks selects nothing.
   if (index >= 0) SelectedClock = Clocks[index];
   RefreshClocks();
@@ -190,7 +191,7 @@ void TMainWindow::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   const int index =
-      ClockIndexAt(event->position().toPoint(), ClockCount, ClockCellSize(ClockSize, LabelTime), Horizontal);
+      ClockIndexAt(event->position().toPoint(), ShownCount, ClockCellSize(ClockSize, LabelTime), Horizontal);
   if (index < 0) return;
   const TClock& clock = *Clocks[index];
   QString hint = FormatDayDateTime(clock.NowRec.Wall) + ' ' + Utf8(clock.NowRec.Abbreviation);
@@ -223,14 +224,15 @@ void TMainWindow::keyPressEvent(QKeyEvent* event) {
   const int back = Horizontal ? Qt::Key_Left : Qt::Key_Up;
   const int forward = Horizontal ? Qt::Key_Right : Qt::Key_Down;
   const int key = event->key();
-  if ((key == back || key == forward) && ClockCount > 0) {
-    selected = std::clamp(selected + (key == forward ? 1 : -1), 0, ClockCount - 1);
+  if ((key == back || key == forward) && ShownCount > 0) {
+    selected = std::clamp(selected + (key == forward ? 1 : -1), 0, ShownCount - 1);
     SelectedClock = Clocks[selected];
     RefreshClocks();
   } else if (key == Qt::Key_Menu || (key == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
     // At the middle of the selected clock's square.
     const QSize cell = ClockCellSize(ClockSize, LabelTime);
-    const int offset = selected * (Horizontal ? cell.width() : cell.height()) + ClockSize / 2;
+    const int shown = std::min(selected, std::max(ShownCount - 1, 0));
+    const int offset = shown * (Horizontal ? cell.width() : cell.height()) + ClockSize / 2;
     const QPoint at = Horizontal ? QPoint(offset, ClockSize / 2) : QPoint(ClockSize / 2, offset);
     PopupMenu1->popup(mapToGlobal(at));
   } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -1,5 +1,6 @@
 #include "app/strip/strip_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/clock/clock_label.h"
@@ -13,6 +14,14 @@ QSize ClockCellSize(int clockSize, bool labelTime) {
 QSize StripSizeFor(int clockCount, QSize cell, bool horizontal) {
   return horizontal ? QSize(clockCount * cell.width(), cell.height())
                     : QSize(cell.width(), clockCount * cell.height());
+}
+
+int ClocksThatFit(int clockCount, QSize cell, bool horizontal, double devicePixelRatio) {
+  const double along = (horizontal ? cell.width() : cell.height()) * devicePixelRatio;
+  if (clockCount <= 0 || along <= 0) return std::max(clockCount, 0);
+  // Qt rounds the strip's logical size times the ratio to device pixels.
+  const int fit = static_cast<int>(kLongestWindowPixels / along);
+  return std::clamp(fit, 1, clockCount);
 }
 
 QPoint KeepReachable(const QRect& window, const QRect& desktop, QSize cell) {

@@ -20,6 +20,13 @@ QSize ClockCellSize(int clockSize, bool labelTime);
 // The strip's size for a number of clocks' cells in a row or a column.
 QSize StripSizeFor(int clockCount, QSize cell, bool horizontal);
 
+// X11 keeps a window within 32,767 pixels a side (a longer one is cut and
+// placed askew by the window manager): a strip holds as many of its clocks,
+// in strip order, as fit in that many device pixels, at least one. The
+// clocks beyond are not drawn; their changes are still announced.
+constexpr int kLongestWindowPixels = 32767;
+int ClocksThatFit(int clockCount, QSize cell, bool horizontal, double devicePixelRatio);
+
 // The top-left corner that keeps at least one clock's cell of a window inside
 // the virtual desktop (the union of all screens; its left and top may be
 // negative).

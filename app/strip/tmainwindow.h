@@ -168,6 +168,7 @@ class TMainWindow : public QWidget {
   std::unique_ptr<SharedEarthTexture> EarthTexture;
   ExploreView* ExploreDlg = nullptr;
   int ClockCount = 0;
+  int ShownCount = 0;  // the first clocks in strip order, those the strip holds (ClocksThatFit)
   std::array<TClock*, kMaxClocks> Clocks{};
   TClock* SelectedClock = nullptr;
   TClock* HomeClock = nullptr;

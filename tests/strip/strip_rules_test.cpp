@@ -22,6 +22,35 @@ TEST(StripRules, StripSize) {
   EXPECT_EQ(StripSizeFor(3, {100, 114}, false), QSize(100, 342));
 }
 
+// A strip longer than X11's 32,767-pixel windows holds the clocks that fit.
+TEST(StripRules, AStripHoldsTheClocksThatFitInAWindow) {
+  struct Case {
+    int count;
+    QSize cell;
+    bool horizontal;
+    double ratio;
+    int expected;
+  } cases[] = {
+      {256, {75, 75}, true, 1.0, 256},      // 19,200 pixels
+      {256, {200, 200}, true, 1.0, 163},    // 163 * 200 = 32,600
+      {256, {200, 200}, true, 2.0, 81},
+      {256, {134, 151}, false, 1.0, 217},   // Large with the time line, in a column: 32,767 exactly
+      {256, {134, 151}, true, 1.0, 244},
+      {163, {200, 200}, true, 1.0, 163},
+      {3, {40000, 40000}, true, 1.0, 1},    // one clock at least
+      {0, {100, 100}, true, 1.0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClocksThatFit(c.count, c.cell, c.horizontal, c.ratio), c.expected)
+        << c.count << " clocks of " << c.cell.width() << "x" << c.cell.height() << " at " << c.ratio;
+    const int fit = ClocksThatFit(c.count, c.cell, c.horizontal, c.ratio);
+    if (fit > 1) {
+      const QSize strip = StripSizeFor(fit, c.cell, c.horizontal) * c.ratio;
+      EXPECT_LE(std::max(strip.width(), strip.height()), kLongestWindowPixels);
+    }
+  }
+}
+
 TEST(StripRules, OneClockCellStaysOnTheDesktop) {
   const QRect single(0, 0, 1920, 1080);
   const QRect leftOfPrimary(-1280, 0, 3200, 1080);  // a monitor left of the primary one
