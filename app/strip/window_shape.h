@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRegion>
 
 class QWidget;
 
@@ -24,10 +25,18 @@ class WindowShape {
 
   bool Masked() const { return masked_; }
 
+  // The most rectangles X takes in one shape request (one request is at
+  // most 65,535 four-byte units long); a larger region goes in pieces.
+  static constexpr int kRectanglesPerRequest = 32000;
+
  private:
+  void SetShapeInPieces(const QRegion& region);
+  void ClearShapeInPieces();
+
   QWidget* window_;
   QImage lastMask_;
   bool masked_ = false;
+  bool shapedInPieces_ = false;  // the shape was set by SetShapeInPieces, unknown to Qt
 };
 
 }  // namespace horavel

@@ -12,6 +12,14 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <sys/uio.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -415,6 +423,59 @@ TEST(WindowShapeTest, APictureAtTwiceTheDensityShapesTheWindowInLogicalPixels) {
   EXPECT_FALSE(mask.contains(QPoint(50, 5)));   // above it
   EXPECT_FALSE(mask.contains(QPoint(8, 8)));    // the corner
   EXPECT_LE(mask.boundingRect().right(), 91);
+}
+
+// The bounding shape's rectangles of a window as the X server holds them
+// (the SHAPE extension's GetRectangles), or -1 when it cannot tell.
+int ShapeRectangleCountOnServer(QWidget& window) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (c == nullptr) return -1;
+  static xcb_extension_t shape = {"SHAPE", 0};
+  const auto id = static_cast<std::uint32_t>(window.winId());
+  std::uint8_t bytes[12] = {};
+  std::memcpy(bytes + 4, &id, 4);  // the window, then the bounding kind (0)
+  iovec parts[3] = {{}, {}, {bytes, sizeof bytes}};
+  const xcb_protocol_request_t protocol{1, &shape, 8, 0};
+  const unsigned sequence = xcb_send_request(c, XCB_REQUEST_CHECKED, parts + 2, &protocol);
+  xcb_generic_error_t* error = nullptr;
+  auto* reply = static_cast<std::uint8_t*>(xcb_wait_for_reply(c, sequence, &error));
+  free(error);
+  if (reply == nullptr) return -1;
+  std::uint32_t count = 0;
+  std::memcpy(&count, reply + 8, 4);
+  free(reply);
+  return static_cast<int>(count);
+}
+
+// A long strip's shape takes more rectangles than X accepts in one request
+// (the letters of many labels): it goes in pieces, the server holds all of
+// them, and a later small shape replaces it whole.
+TEST(WindowShapeTest, AShapeOfMoreRectanglesThanOneRequestHoldsReachesTheServerWhole) {
+  test::GuiApplication();
+  if (WindowShape::CompositorRunning()) GTEST_SKIP() << "a compositing manager blends the strip";
+  QWidget window;
+  window.setAttribute(Qt::WA_TranslucentBackground);
+  window.resize(400, 200);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  // Every other pixel of every row opaque: one rectangle each, 40,000.
+  QImage picture(400, 200, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = (y % 2); x < picture.width(); x += 2) picture.setPixel(x, y, 0xFFFFFFFF);
+  }
+  WindowShape shape(&window);
+  shape.Update(picture);
+  EXPECT_EQ(ShapeRectangleCountOnServer(window), 40000);
+  QImage small(400, 200, QImage::Format_ARGB32_Premultiplied);
+  small.fill(Qt::transparent);
+  for (int y = 10; y < 20; ++y) {
+    for (int x = 10; x < 30; ++x) small.setPixel(x, y, 0xFFFFFFFF);
+  }
+  shape.Update(small);
+  EXPECT_EQ(ShapeRectangleCountOnServer(window), 1);
+  EXPECT_EQ(window.mask(), QRegion(10, 10, 20, 10));
 }
 
 }  // namespace
