@@ -33,6 +33,8 @@ void BM_PaintStrip(benchmark::State& state) {
     face.skybandMode = 1;
     face.sunFraction = (i % 10) / 10.0;
     face.moonFraction = (i % 7) / 7.0;
+    face.moonIlluminated = 0.35;  // the Moon's phase, shown by default
+    face.moonWaxing = i % 2 == 0;
     face.outerSun = i % 2 == 0;
     face.arrowShown = i % 5 == 0;
     face.arrowColour = {255, 0, 0};
