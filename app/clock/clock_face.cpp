@@ -144,9 +144,9 @@ void BandDisc(const ClockFaceLists& lists, double fraction, bool clockwise, floa
 // band would wash the two greys into one; the lit part is the paler grey of
 // the Moon's face, the dark part one that shows on the day's and the
 // night's band alike.
+// Drawn with the lighting off.
 void PhasedMoonDisc(const ClockFaceLists& lists, const ClockFaceState& state, bool clockwise, float track) {
   glPushMatrix();
-  glDisable(GL_LIGHTING);
   OnTrack(state.moonFraction, clockwise, track);
   glColor3ub(76, 76, 86);
   lists.Call(ClockFaceLists::kDisc);
@@ -160,7 +160,6 @@ void PhasedMoonDisc(const ClockFaceLists& lists, const ClockFaceState& state, bo
     for (const DiscPoint& point : lit) glVertex2d(point.x, point.y);
     glEnd();
   }
-  glEnable(GL_LIGHTING);
   glPopMatrix();
 }
 
@@ -220,17 +219,21 @@ void DrawBand(bool sunUp, const ClockFaceLists& lists) {
 }
 
 // The Sun and Moon discs on the band, at the band's depth.
-void DrawDiscs(const ClockFaceState& state, const ClockFaceLists& lists) {
+// The discs of one pass (MovingPass) at the band's depth: with the light,
+// the Sun and a plain Moon; without it, a Moon with its phase. The Sun comes
+// first either way: where the two overlap, at one depth, the later wins.
+void DrawDiscs(const ClockFaceState& state, const ClockFaceLists& lists, MovingPass pass) {
   const bool clockwise = state.skybandMode == kSkybandClockwise;
+  const bool phased = state.moonIlluminated >= 0;
   glPushMatrix();
   glTranslatef(0, 0, -36.1f);
-  if (state.sunFraction >= 0) {
+  if (pass == MovingPass::kLit && state.sunFraction >= 0) {
     glColor3ub(255, 254, 128);
     BandDisc(lists, state.sunFraction, clockwise, state.outerSun ? 5.3f : 3.2f);
   }
-  if (state.moonFraction >= 0) {
+  if (state.moonFraction >= 0 && (pass == MovingPass::kUnlit) == phased) {
     const float track = state.outerSun ? 3.2f : 5.3f;
-    if (state.moonIlluminated >= 0) {
+    if (phased) {
       PhasedMoonDisc(lists, state, clockwise, track);
     } else {
       glColor3ub(128, 128, 128);
@@ -238,6 +241,14 @@ void DrawDiscs(const ClockFaceState& state, const ClockFaceLists& lists) {
     }
   }
   glPopMatrix();
+}
+
+// Both passes, the lighting on before and after.
+void DrawDiscs(const ClockFaceState& state, const ClockFaceLists& lists) {
+  DrawDiscs(state, lists, MovingPass::kLit);
+  glDisable(GL_LIGHTING);
+  DrawDiscs(state, lists, MovingPass::kUnlit);
+  glEnable(GL_LIGHTING);
 }
 
 // The white face (leaving the band open when there is one) and the red rim.
@@ -274,16 +285,26 @@ void DrawArrow(const ClockFaceState& state) {
   glEnable(GL_LIGHTING);
 }
 
-void DrawHands(const ClockFaceState& state, const ClockFaceLists& lists) {
+// The hands of one pass: the black hour and minute hands without the light,
+// the red second hand with it.
+void DrawHands(const ClockFaceState& state, const ClockFaceLists& lists, MovingPass pass) {
   using L = ClockFaceLists;
   const double secs = state.secondsOfDay;
+  if (pass == MovingPass::kUnlit) {
+    glColor3ub(0, 0, 0);
+    Hand(lists, L::kHourHand, secs / 43200.0 * 360.0, -35.8f, 8);
+    Hand(lists, L::kMinuteHand, secs / 3600.0 * 360.0, -35.7f, 11);
+  } else {
+    glColor3f(1, 0, 0);
+    Hand(lists, L::kSecondHand, secs / 60.0 * 360.0, -35.6f, 11);
+  }
+}
+
+void DrawHands(const ClockFaceState& state, const ClockFaceLists& lists) {
   glDisable(GL_LIGHTING);
-  glColor3ub(0, 0, 0);
-  Hand(lists, L::kHourHand, secs / 43200.0 * 360.0, -35.8f, 8);
-  Hand(lists, L::kMinuteHand, secs / 3600.0 * 360.0, -35.7f, 11);
+  DrawHands(state, lists, MovingPass::kUnlit);
   glEnable(GL_LIGHTING);
-  glColor3f(1, 0, 0);
-  Hand(lists, L::kSecondHand, secs / 60.0 * 360.0, -35.6f, 11);
+  DrawHands(state, lists, MovingPass::kLit);
 }
 
 // The red hub over the hands and the black dot on it.
@@ -352,10 +373,11 @@ void DrawClockFaceOwn(const ClockFaceState& state, const ClockFaceLists& lists, 
   DrawHub(lists);
 }
 
-void DrawClockFaceMoving(const ClockFaceState& state, const ClockFaceLists& lists, int width, int height) {
+void DrawClockFaceMoving(const ClockFaceState& state, const ClockFaceLists& lists, int width, int height,
+                         MovingPass pass) {
   SetUpScene(width, height);
-  if (state.skybandMode != kSkybandHidden) DrawDiscs(state, lists);
-  DrawHands(state, lists);
+  if (state.skybandMode != kSkybandHidden) DrawDiscs(state, lists, pass);
+  DrawHands(state, lists, pass);
 }
 
 void PixelBox::Add(const PixelBox& other) {

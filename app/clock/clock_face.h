@@ -101,7 +101,16 @@ struct StillFaceKey {
 void DrawClockFaceStill(const StillFaceKey& key, const ClockFaceLists& lists, int width, int height);
 void DrawClockFaceOwn(const ClockFaceState& state, const ClockFaceLists& lists, const OpenGLFont2D* font,
                       int width, int height);
-void DrawClockFaceMoving(const ClockFaceState& state, const ClockFaceLists& lists, int width, int height);
+// The moving parts in two passes, each over many clocks, so that the
+// lighting is switched twice a batch instead of four times a clock: kLit,
+// with the lighting on, draws the Sun, a Moon without its phase and the
+// second hand; kUnlit, with the lighting off, a Moon with its phase and the
+// hour and minute hands. The same pixels as in one go: the Sun still comes
+// before the Moon (at one depth the later wins) and the depth test alone
+// decides between the rest.
+enum class MovingPass { kLit, kUnlit };
+void DrawClockFaceMoving(const ClockFaceState& state, const ClockFaceLists& lists, int width, int height,
+                         MovingPass pass);
 
 // A rectangle of a picture's pixels, OpenGL's way: x and y count from the
 // lower left corner, x1 and y1 are past the last column and row.

@@ -113,6 +113,7 @@ void PrepareStripContext(GlContext& context) {
         face.skybandMode = kSkybandClockwise;
         face.sunFraction = 0.4;
         face.moonFraction = 0.7;
+        face.moonIlluminated = 0.4;
         face.arrowShown = true;
         face.arrowColour = {255, 0, 0};
         glEnable(GL_SCISSOR_TEST);
@@ -124,7 +125,10 @@ void PrepareStripContext(GlContext& context) {
         DrawClockFaceOwn(face, lists, nullptr, size, size);
         batch.CopySamplesTo(still, 0, 0, size / 2, size / 2, size / 2, size / 2);
         batch.BindForDrawing();
-        DrawClockFaceMoving(face, lists, size, size);
+        DrawClockFaceMoving(face, lists, size, size, MovingPass::kLit);
+        glDisable(GL_LIGHTING);
+        DrawClockFaceMoving(face, lists, size, size, MovingPass::kUnlit);
+        glEnable(GL_LIGHTING);
         glDisable(GL_SCISSOR_TEST);
         const FramebufferRect halves[] = {{0, 0, size, size / 2}, {0, size / 2, size, size - size / 2}};
         batch.ResolveRects(halves);
@@ -442,15 +446,21 @@ const QImage& StripPainter::Paint(std::span<const ClockPicture> clocks, const St
     }
     PixelBox read;
     resolved.clear();
+    for (MovingPass pass : {MovingPass::kLit, MovingPass::kUnlit}) {
+      if (pass == MovingPass::kUnlit) glDisable(GL_LIGHTING);
+      for (int cell = 0; cell < cells; ++cell) {
+        inBox(cell);
+        DrawClockFaceMoving(clocks[order_[first + cell]].face, lists_, layout.clockSize, layout.clockSize, pass);
+      }
+    }
+    glEnable(GL_LIGHTING);
+    glDisable(GL_SCISSOR_TEST);
     for (int cell = 0; cell < cells; ++cell) {
       const QPoint at = cellOrigin(cell);
       const PixelBox& box = boxes[order_[first + cell]];
-      inBox(cell);
-      DrawClockFaceMoving(clocks[order_[first + cell]].face, lists_, layout.clockSize, layout.clockSize);
       read.Add({at.x() + box.x0, at.y() + box.y0, at.x() + box.x1, at.y() + box.y1});
       resolved.push_back({at.x() + box.x0, at.y() + box.y0, box.x1 - box.x0, box.y1 - box.y0});
     }
-    glDisable(GL_SCISSOR_TEST);
     batch_.ResolveRects(resolved);
     // One read of the box around them all.
     const int readWidth = read.x1 - read.x0;
